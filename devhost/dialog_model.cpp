@@ -19,18 +19,6 @@ ModelItem* ModelDialog::Item(int32_t id) {
 }
 
 DialogModel::DialogModel() {
-  // The plug-in's own templates: size in dialog units, items in order.
-  SetTemplate(16000, {206, 75, false, {{1, ""}}});
-  SetTemplate(16050, {211,
-                      94,
-                      true,
-                      {{1, "OK"},
-                       {-1, "Quaso Palette, v 10.0"},
-                       {-1, "(credits)"},
-                       {-1, ""}}});
-  SetTemplate(
-      16051,
-      {185, 92, true, {{1, "OK"}, {2, "Message"}, {3, "Code"}, {4, ""}}});
   modalUser = [this](ModelDialog& dialog) { Press(dialog, 1); };
 }
 
@@ -63,7 +51,12 @@ ModelDialog* DialogModel::Build(HostPluginRef plugin, const char* name,
     dialog->items.push_back(std::move(item));
   }
   dialogs_.push_back(std::move(dialog));
-  return dialogs_.back().get();
+  ModelDialog* built = dialogs_.back().get();
+  if (windows && !windows->Open(*built)) {
+    Forget(built);
+    return nullptr;
+  }
+  return built;
 }
 
 ModelDialog* DialogModel::Create(HostPluginRef plugin, const char* name,
@@ -78,7 +71,7 @@ ModelDialog* DialogModel::Create(HostPluginRef plugin, const char* name,
     return nullptr;
   }
   const DialogTemplateInfo* info = Template(templateId);
-  dialog->visible = info->visible || showNewPalettes;
+  SetVisible(*dialog, info->visible || showNewPalettes);
   return dialog;
 }
 
@@ -91,7 +84,7 @@ int32_t DialogModel::Modal(HostPluginRef plugin, const char* name,
   auto reference = reinterpret_cast<AdmDialogRef>(dialog);
   bool initialised = !init || init(reference) == 0;
   if (initialised) {
-    dialog->visible = true;
+    SetVisible(*dialog, true);
     if (modalUser) modalUser(*dialog);
   }
   ModalRecord record;
@@ -114,7 +107,37 @@ void DialogModel::Destroy(ModelDialog* dialog) {
   AdmDestroyProc destroy = dialog->destroy;
   dialog->destroy = nullptr;  // a procedure that destroys again finds none
   if (destroy) destroy(reinterpret_cast<AdmDialogRef>(dialog));
+  // The procedure may have destroyed it again.
+  if (!Find(dialog)) return;
+  lastPlaces_[dialog->name] = {dialog->bounds, dialog->group, dialog->dockCode};
+  if (windows) windows->Close(*dialog);
   Forget(dialog);
+}
+
+void DialogModel::SetVisible(ModelDialog& dialog, bool visible) {
+  dialog.visible = visible;
+  if (windows) windows->Show(dialog, visible);
+}
+
+void DialogModel::SetBounds(ModelDialog& dialog, const HostRect& bounds) {
+  dialog.bounds = bounds;
+  if (windows) windows->Place(dialog, bounds);
+}
+
+void DialogModel::SetText(ModelItem& item, const char* text) {
+  item.text = text ? text : "";
+  if (windows) windows->ShowText(item);
+}
+
+const DialogPlace* DialogModel::LastPlace(const std::string& name) const {
+  auto found = lastPlaces_.find(name);
+  return found == lastPlaces_.end() ? nullptr : &found->second;
+}
+
+std::vector<ModelDialog*> DialogModel::Live() const {
+  std::vector<ModelDialog*> out;
+  for (const auto& dialog : dialogs_) out.push_back(dialog.get());
+  return out;
 }
 
 void DialogModel::Forget(ModelDialog* dialog) {

@@ -13,6 +13,27 @@
 
 #include "host/types.h"
 
+struct ModelDialog;
+struct ModelItem;
+
+// Real windows under the model. The model calls these at the moments it
+// changes a dialog; the layer writes back into the model what a person or
+// the window system changes (bounds, visibility, a close from the frame).
+class DialogWindows {
+ public:
+  virtual ~DialogWindows() = default;
+  // Builds the hidden window of a dialog the model has just made, before its
+  // init procedure runs; false when the template cannot be built.
+  virtual bool Open(ModelDialog& dialog) = 0;
+  // Takes the window away; the dialog's destroy procedure has run.
+  virtual void Close(ModelDialog& dialog) = 0;
+  virtual void Show(ModelDialog& dialog, bool show) = 0;
+  // Gives the window exactly `bounds`, in screen pixels, frame included.
+  virtual void Place(ModelDialog& dialog, const HostRect& bounds) = 0;
+  // Shows the item's text in its control.
+  virtual void ShowText(ModelItem& item) = 0;
+};
+
 // What the model knows of a dialog template: its size and items.
 struct DialogTemplateInfo {
   int32_t width = 0;
@@ -41,6 +62,8 @@ struct ModelDialog {
   int32_t dockCode = 0;
   AdmDestroyProc destroy = nullptr;
   bool modalEnded = false;  // the OK item's default reaction ran
+  bool dismissed = false;   // closed from its frame, without OK
+  void* window = nullptr;   // the real window, when a layer is under the model
   int32_t modalResult = 0;
   std::vector<std::unique_ptr<ModelItem>> items;
 
@@ -58,11 +81,18 @@ struct ModalRecord {
   int32_t result = 0;
 };
 
+// Where a dialog was, and how docked, when it was last destroyed.
+struct DialogPlace {
+  HostRect bounds{};
+  std::string group;
+  int32_t dockCode = 0;
+};
+
 class DialogModel {
  public:
   DialogModel();
 
-  // Templates by ID; the plug-in's three are known from the start.
+  // Templates by ID, from the plug-in's resources (or set by a test).
   void SetTemplate(int32_t id, DialogTemplateInfo info);
   const DialogTemplateInfo* Template(int32_t id) const;
 
@@ -70,6 +100,8 @@ class DialogModel {
   HostRect paletteArea{0, 0, 1024, 768};
   // Whether a new floating palette is shown once its init procedure ran.
   bool showNewPalettes = true;
+  // Real windows under the model, or null for none (the headless host).
+  DialogWindows* windows = nullptr;
 
   // What the user does while a modal dialog is up; by default presses OK.
   // Return with the dialog ended, or it is closed as if cancelled.
@@ -94,6 +126,16 @@ class DialogModel {
   ModelDialog* FindByName(const std::string& name) const;
   size_t LiveDialogs() const { return dialogs_.size(); }
 
+  // Changes the plug-in or the host asks for; passed on to the windows.
+  void SetVisible(ModelDialog& dialog, bool visible);
+  void SetBounds(ModelDialog& dialog, const HostRect& bounds);
+  void SetText(ModelItem& item, const char* text);
+
+  // Where the dialog named `name` was when it was last destroyed, or null.
+  const DialogPlace* LastPlace(const std::string& name) const;
+  // Live dialogs, oldest first.
+  std::vector<ModelDialog*> Live() const;
+
   // The user presses `itemId`: its notify procedure runs, else the default.
   void Press(ModelDialog& dialog, int32_t itemId);
   // The standard reaction of an item: OK (ID 1) ends a modal dialog.
@@ -105,6 +147,7 @@ class DialogModel {
  private:
   std::map<int32_t, DialogTemplateInfo> templates_;
   std::vector<std::unique_ptr<ModelDialog>> dialogs_;
+  std::map<std::string, DialogPlace> lastPlaces_;
   ModelDialog* Build(HostPluginRef plugin, const char* name, int32_t templateId,
                      int32_t style, void* userData);
   void Forget(ModelDialog* dialog);

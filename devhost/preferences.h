@@ -75,6 +75,12 @@ class PreferenceStore {
   bool FromText(const std::string& text, const std::string& origin,
                 std::string* error);
 
+  // Reads one value line of the file format into prefix, key and value;
+  // false with *why on a fault.
+  static bool ParseLine(const std::string& line, std::string* prefix,
+                        std::string* key, PreferenceValue* value,
+                        std::string* why);
+
   // Reads the file at `path`. A file that does not exist is an empty store;
   // *existed tells which. False with *error naming the file, the fault and
   // what to do, and the store unchanged, when it cannot be read or parsed.

@@ -77,8 +77,9 @@ HostPluginRef HOST_API AdmDialogGetPluginRef(AdmDialogRef dialog) {
 
 void HOST_API AdmDialogShow(AdmDialogRef dialog, HostBoolean show) {
   GateVoid(kAdmDialogSuite, "AdmDialogShow", RenderArgs(dialog, show), [&] {
-    if (ModelDialog* d = DevHost::Current().LiveDialog(dialog, "AdmDialogShow"))
-      d->visible = show != 0;
+    DevHost& host = DevHost::Current();
+    if (ModelDialog* d = host.LiveDialog(dialog, "AdmDialogShow"))
+      host.dialogs.SetVisible(*d, show != 0);
   });
 }
 
@@ -103,9 +104,9 @@ void HOST_API AdmDialogSetBoundsRect(AdmDialogRef dialog,
       kAdmDialogSuite, "AdmDialogSetBoundsRect",
       RenderArg(static_cast<const void*>(dialog)) + ", " + RenderRect(bounds),
       [&] {
-        ModelDialog* d =
-            DevHost::Current().LiveDialog(dialog, "AdmDialogSetBoundsRect");
-        if (d && bounds) d->bounds = *bounds;
+        DevHost& host = DevHost::Current();
+        ModelDialog* d = host.LiveDialog(dialog, "AdmDialogSetBoundsRect");
+        if (d && bounds) host.dialogs.SetBounds(*d, *bounds);
       });
 }
 

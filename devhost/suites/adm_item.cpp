@@ -25,8 +25,9 @@ void HOST_API AdmItemDefaultNotify(AdmItemRef item, AdmNotifierRef notifier) {
 
 void HOST_API AdmItemSetText(AdmItemRef item, const char* text) {
   GateVoid(kAdmItemSuite, "AdmItemSetText", RenderArgs(item, text), [&] {
-    if (ModelItem* i = DevHost::Current().LiveItem(item, "AdmItemSetText"))
-      i->text = text ? text : "";
+    DevHost& host = DevHost::Current();
+    if (ModelItem* i = host.LiveItem(item, "AdmItemSetText"))
+      host.dialogs.SetText(*i, text);
   });
 }
 
