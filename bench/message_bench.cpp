@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "devhost/host.h"
+#include "tests/support/plugin_templates.h"
 #include "devhost/session.h"
 #include "host/names.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 void Message(benchmark::State& state, bool withPalette) {
   DevHost host;
+  AddPluginTemplates(host.dialogs);
   PluginSession session(host, QUASO_PLUGIN_PATH);
   if (!session.Load()) {
     state.SkipWithError(session.error().c_str());

@@ -1,5 +1,8 @@
 #include "devhost/runner.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "devhost/text.h"
 #include "host/names.h"
 
@@ -31,16 +34,20 @@ ScriptRunner::ScriptRunner(DevHost& host, PluginSession& session, HostUi& ui,
 ScriptRunner::~ScriptRunner() { host_.dialogs.modalUser = nullptr; }
 
 void ScriptRunner::ApplyTemplates(const std::vector<ScriptStep>& steps) {
+  ApplyTemplateSteps(steps, host_.dialogs);
+}
+
+void ApplyTemplateSteps(const std::vector<ScriptStep>& steps,
+                        DialogModel& model) {
   for (const ScriptStep& step : steps) {
-    if (step.verb != "template" || host_.dialogs.Template(step.Int(0)))
-      continue;
+    if (step.verb != "template" || model.Template(step.Int(0))) continue;
     DialogTemplateInfo info;
     info.width = step.Int(1);
     info.height = step.Int(2);
     info.visible = step.Str(3) == "shown";
     for (size_t i = 4; i + 1 < step.args.size(); i += 2)
       info.items.push_back({step.Int(i), step.Str(i + 1)});
-    host_.dialogs.SetTemplate(step.Int(0), std::move(info));
+    model.SetTemplate(step.Int(0), std::move(info));
   }
 }
 
@@ -237,6 +244,8 @@ bool ScriptRunner::DoAction(const ScriptStep& step, Mark* mark,
       out_ << "   no snapshot: there are no windows in this build\n";
       return true;
     }
+    std::error_code made;
+    std::filesystem::create_directories(options_.snapshotDir, made);
     std::string path = options_.snapshotDir + "/" + step.Str(1);
     size_t colours = 0;
     if (!ui_.Snapshot(dialog, path, &colours, why)) return false;

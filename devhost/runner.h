@@ -24,6 +24,11 @@ struct RunnerOptions {
   std::set<int32_t> givenLists;
 };
 
+// Gives `model` the templates of the script's "template" lines, each one
+// only when the model has none of that ID (the plug-in's own resources win).
+void ApplyTemplateSteps(const std::vector<ScriptStep>& steps,
+                        DialogModel& model);
+
 class ScriptRunner {
  public:
   ScriptRunner(DevHost& host, PluginSession& session, HostUi& ui,

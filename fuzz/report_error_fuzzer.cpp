@@ -19,6 +19,7 @@
 #include <string>
 
 #include "devhost/host.h"
+#include "tests/support/plugin_templates.h"
 #include "host/names.h"
 #include "plugin/shell/plugin_main.h"
 
@@ -41,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (code == 0) return 0;
 
   DevHost host;
+  AddPluginTemplates(host.dialogs);
   host.lists.Set(
       16050, std::string(reinterpret_cast<const char*>(data + 6), size - 6));
   if (faults & 1)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "devhost/host.h"
+#include "tests/support/plugin_templates.h"
 #include "host/names.h"
 #include "plugin/dialogs/error_reporter.h"
 #include "plugin/shell/suite_table.h"
@@ -22,6 +23,7 @@ class CodesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gSuiteNestingCounter = 0;
+    AddPluginTemplates(host.dialogs);
     ASSERT_EQ(AcquireSuiteTable(host.basicSuite()), 0);
   }
   void TearDown() override {

@@ -10,10 +10,14 @@
 
 #include "devhost/host.h"
 #include "devhost/session.h"
+#include "tests/support/plugin_templates.h"
 
 class PluginTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(session.Load()) << session.error(); }
+  void SetUp() override {
+    AddPluginTemplates(host.dialogs);
+    ASSERT_TRUE(session.Load()) << session.error();
+  }
 
   void TearDown() override {
     if (HasFailure()) std::cerr << "host calls:\n" << host.trace().Text();

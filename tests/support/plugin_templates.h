@@ -1,0 +1,27 @@
+// The native plug-in carries no resources: tests give the host its dialog
+// templates from the same file the native program reads.
+#pragma once
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "devhost/dialog_model.h"
+#include "devhost/runner.h"
+#include "devhost/script.h"
+
+// Read once; fuzzers make a host for every input.
+inline void AddPluginTemplates(DialogModel& model) {
+  static const std::vector<ScriptStep> steps = [] {
+    std::vector<ScriptStep> read;
+    std::string error;
+    if (!LoadScript(QUASO_TEMPLATES_FILE, &read, &error)) {
+      fprintf(stderr, "%s\n", error.c_str());
+      abort();
+    }
+    return read;
+  }();
+  ApplyTemplateSteps(steps, model);
+}
