@@ -21,6 +21,8 @@ class PluginLibrary {
   void Unload();
 
   bool loaded() const { return handle_ != nullptr; }
+  // The loaded module (an HMODULE on Windows), or null.
+  void* handle() const { return handle_; }
   PluginMainProc entry() const { return entry_; }
   const std::string& error() const { return error_; }
   const std::string& path() const { return path_; }

@@ -16,6 +16,9 @@ class PluginSession {
   bool Load();
   const std::string& error() const { return error_; }
   bool loaded() const { return library_.loaded(); }
+  const std::string& path() const { return path_; }
+  // The plug-in's loaded module, where its resources are; null when none.
+  void* module() const { return library_.handle(); }
   const PluginProperties& properties() const { return library_.properties(); }
 
   // Sends one message; `target` is the menu item or notifier handle at byte

@@ -1,0 +1,177 @@
+#include "devhost/win32/win32_ui.h"
+
+#include "devhost/win32/snapshot.h"
+
+Win32Ui::Win32Ui(DevHost& host, PluginSession& session, std::ostream& out)
+    : host_(host),
+      session_(session),
+      out_(out),
+      dialogs_(host),
+      window_(host, session) {
+  host_.dialogs.windows = &dialogs_;
+}
+
+Win32Ui::~Win32Ui() { host_.dialogs.windows = nullptr; }
+
+void Win32Ui::Loaded() {
+  dialogs_.set_module(static_cast<HMODULE>(session_.module()));
+  dialogs_.ReadTemplates(host_.dialogs);
+}
+
+void Win32Ui::Settle() {
+  // Everything pending, painting included; WM_QUIT only ends a person's run.
+  MSG message;
+  for (int round = 0; round < 3; ++round) {
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) continue;
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    Sleep(20);
+  }
+}
+
+HostError Win32Ui::Launch() {
+  std::string title = "quaso-devhost: " + session_.path();
+  if (!window_.Create(title)) {
+    out_ << "   the host window cannot be made\n";
+    return -1;
+  }
+  dialogs_.set_owner(window_.handle());
+  HostError started = session_.Startup();
+  window_.RebuildMenus();
+  window_.Show();
+  Settle();
+  HostError notified = session_.ApplicationStarted();
+  return started ? started : notified;
+}
+
+HostError Win32Ui::Quit() {
+  if (window_.handle()) SendMessageA(window_.handle(), WM_CLOSE, 0, 0);
+  Settle();
+  return window_.lastResult();
+}
+
+HostError Win32Ui::OpenMenus() {
+  // What Windows sends when a person opens each group's menu.
+  HostError first = 0;
+  for (const auto& item : host_.menus.items()) {
+    HMENU menu = window_.GroupMenu(item->group);
+    if (!menu) continue;
+    SendMessageA(window_.handle(), WM_INITMENUPOPUP,
+                 reinterpret_cast<WPARAM>(menu), 0);
+    if (first == 0) first = window_.lastResult();
+    break;  // one opening sends "AI Update" to every item that asked
+  }
+  return first;
+}
+
+HostError Win32Ui::Choose(MenuItem& item) {
+  UINT id = window_.CommandOf(item);
+  if (!id) return -1;
+  SendMessageA(window_.handle(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  return window_.lastResult();
+}
+
+HostError Win32Ui::About() {
+  SendMessageA(window_.handle(), WM_COMMAND,
+               MAKEWPARAM(HostWindow::kAboutCommand, 0), 0);
+  return window_.lastResult();
+}
+
+void Win32Ui::Press(ModelDialog& dialog, int32_t itemId) {
+  HWND window = Win32Dialogs::WindowOf(dialog);
+  HWND control = window ? GetDlgItem(window, itemId) : nullptr;
+  char type[16] = "";
+  if (control) GetClassNameA(control, type, sizeof type);
+  if (control && lstrcmpiA(type, "Button") == 0)
+    SendMessageA(control, BM_CLICK, 0, 0);  // a click as the mouse gives it
+  else if (window)
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(itemId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(control ? control : window));
+}
+
+void Win32Ui::Move(ModelDialog& dialog, int32_t left, int32_t top) {
+  if (HWND window = Win32Dialogs::WindowOf(dialog))
+    SetWindowPos(window, nullptr, left, top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Ui::Close(ModelDialog& dialog) {
+  if (HWND window = Win32Dialogs::WindowOf(dialog))
+    SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+bool Win32Ui::Snapshot(ModelDialog* dialog, const std::string& path,
+                       size_t* colours, std::string* why) {
+  HWND window = dialog ? Win32Dialogs::WindowOf(*dialog) : window_.handle();
+  if (window) BringForward(window);
+  Settle();
+  return SnapshotWindow(window, path, colours, why);
+}
+
+bool Win32Ui::MenuShowsChecked(const MenuItem& item, bool* checked) {
+  HMENU menu = window_.GroupMenu(item.group);
+  UINT id = window_.CommandOf(item);
+  if (!menu || !id) return false;
+  UINT state = GetMenuState(menu, id, MF_BYCOMMAND);
+  if (state == static_cast<UINT>(-1)) return false;
+  *checked = (state & MF_CHECKED) != 0;
+  return true;
+}
+
+bool Win32Ui::ControlText(const ModelItem& item, std::string* text) {
+  HWND window = item.dialog ? Win32Dialogs::WindowOf(*item.dialog) : nullptr;
+  if (!window || item.id == -1) return false;
+  HWND control = GetDlgItem(window, item.id);
+  if (!control) return false;
+  char buffer[1024] = "";
+  GetWindowTextA(control, buffer, sizeof buffer);
+  *text = buffer;
+  return true;
+}
+
+void Win32Ui::PrintNewCalls() {
+  if (!liveTrace_) return;
+  out_ << host_.trace().Text(printed_) << std::flush;
+  printed_ = host_.trace().Size();
+}
+
+void Win32Ui::RunForPerson(bool liveTrace) {
+  liveTrace_ = liveTrace;
+  host_.dialogs.modalUser = [this](ModelDialog& dialog) {
+    MSG message;
+    HWND window = Win32Dialogs::WindowOf(dialog);
+    while (!dialog.modalEnded && !dialog.dismissed) {
+      if (GetMessageA(&message, nullptr, 0, 0) <= 0) {
+        // The program is ending: the dialog goes, the quit stays pending.
+        dialog.dismissed = true;
+        PostQuitMessage(0);
+        break;
+      }
+      if (!IsDialogMessageA(window, &message)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+      }
+      PrintNewCalls();
+    }
+  };
+  HostError launched = Launch();
+  PrintNewCalls();
+  if (launched) out_ << "launch answered " << launched << "\n";
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    bool handled = false;
+    for (ModelDialog* dialog : host_.dialogs.Live())
+      if (HWND window = Win32Dialogs::WindowOf(*dialog))
+        handled = handled || IsDialogMessageA(window, &message);
+    if (!handled) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    PrintNewCalls();
+  }
+  if (!window_.closed()) Quit();
+  PrintNewCalls();
+  host_.dialogs.modalUser = nullptr;
+}
