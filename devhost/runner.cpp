@@ -61,6 +61,10 @@ bool ScriptRunner::Run(const std::vector<ScriptStep>& steps) {
   mark.result = ui_.Launch();
   mark.hasResult = true;
   End(&mark);
+  for (ModelDialog* dialog : host_.dialogs.Live())
+    out_ << "   dialog \"" << dialog->name << "\" at "
+         << Describe(dialog->bounds) << (dialog->visible ? ", shown" : ", hidden")
+         << "\n";
   RunSteps(nullptr);
   if (!quit_) {
     out_ << "== end of script: quit\n";
