@@ -27,6 +27,7 @@ constexpr int kExitUsage = 2;
 struct Options {
   bool printTrace = true;
   bool liveTrace = false;
+  bool cycleLibrary = false;
   bool keepPreferences = true;
   std::string path;
   std::string preferences;
@@ -47,6 +48,9 @@ constexpr char kUsage[] =
     "the script's preferences)\n"
     "  --trace              print each host call as it happens (interactive)\n"
     "  --quiet              print the steps without the host calls\n"
+    "  --unload-between     unload and load the library again between "
+    "steps\n"
+    "                       while it holds no access reference\n"
     "  --preferences FILE   keep the host's preferences in FILE (default: "
     "quaso-devhost-preferences.txt beside PLUGIN)\n"
     "  --no-preferences     keep them in memory only\n"
@@ -89,6 +93,8 @@ int ParseOptions(int argc, char** argv, Options* o) {
       o->printTrace = false;
     } else if (arg == "--trace") {
       o->liveTrace = true;
+    } else if (arg == "--unload-between") {
+      o->cycleLibrary = true;
     } else if (arg == "--no-preferences") {
       o->keepPreferences = false;
     } else if (arg == "--preferences") {
@@ -209,11 +215,12 @@ int RunProgram(int argc, char** argv) {
   std::vector<std::string> snapshots;
   if (o.script.empty()) {
 #ifdef _WIN32
-    ui.RunForPerson(o.liveTrace);
+    ui.RunForPerson(o.liveTrace, o.cycleLibrary);
 #endif
   } else {
     runnerOptions.printTrace = o.printTrace;
     runnerOptions.snapshotDir = o.snapshots;
+    runnerOptions.cycleLibrary = o.cycleLibrary;
     ScriptRunner runner(host, session, ui, out, runnerOptions);
     runner.ApplyTemplates(templates);
     passed = runner.Run(script);

@@ -112,6 +112,8 @@ void ScriptRunner::RunSteps(ModelDialog* modal) {
       break;
     } else {
       Action(step);
+      // Never while a dialog's procedures are on the stack.
+      if (!modal && options_.cycleLibrary) CycleLibrary();
     }
   }
   if (up()) {
@@ -173,6 +175,22 @@ std::string ScriptRunner::ScriptPath(const ScriptStep& step,
   size_t slash = step.file.find_last_of("/\\");
   return slash == std::string::npos ? file
                                     : step.file.substr(0, slash + 1) + file;
+}
+
+void ScriptRunner::CycleLibrary() {
+  if (quit_ || !session_.loaded() || host_.AccessRefsHeld() != 0) return;
+  size_t mark = host_.trace().Size();
+  HostError result = 0;
+  if (!session_.UnloadLibrary() || !session_.ReloadLibrary(&result)) {
+    ++failed_;
+    out_ << "   FAILED: unloading and loading again: " << session_.error()
+         << "\n";
+    return;
+  }
+  ui_.Loaded();
+  out_ << "   library unloaded and loaded again";
+  if (options_.printTrace) out_ << ":\n" << host_.trace().Text(mark);
+  else out_ << "\n";
 }
 
 void ScriptRunner::Restart(Mark* mark) {

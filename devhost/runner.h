@@ -22,6 +22,9 @@ struct RunnerOptions {
   // Lists given on the command line; a script's own "list" line for one of
   // these is skipped.
   std::set<int32_t> givenLists;
+  // Unload and load the library again after each step that leaves no
+  // access reference held, as the application may between messages.
+  bool cycleLibrary = false;
 };
 
 // Gives `model` the templates of the script's "template" lines, each one
@@ -63,6 +66,7 @@ class ScriptRunner {
   void Begin(Mark* mark);
   void End(Mark* mark);
   void Restart(Mark* mark);
+  void CycleLibrary();
   ModelDialog* Dialog(const std::string& name) const;
   MenuItem* FindMenuItem(const std::string& nameOrText) const;
   std::string ScriptPath(const ScriptStep& step, const std::string& file) const;

@@ -131,13 +131,19 @@ bool Win32Ui::ControlText(const ModelItem& item, std::string* text) {
   return true;
 }
 
-void Win32Ui::PrintNewCalls() {
-  if (!liveTrace_) return;
-  out_ << host_.trace().Text(printed_) << std::flush;
-  printed_ = host_.trace().Size();
+void Win32Ui::Report() {
+  if (liveTrace_) {
+    out_ << host_.trace().Text(printed_) << std::flush;
+    printed_ = host_.trace().Size();
+  }
+  while (alerted_ < host_.alerts.size()) {
+    std::string text = host_.alerts[alerted_++];
+    MessageBoxA(window_.handle(), text.c_str(), "Alert",
+                MB_OK | MB_ICONEXCLAMATION);
+  }
 }
 
-void Win32Ui::RunForPerson(bool liveTrace) {
+void Win32Ui::RunForPerson(bool liveTrace, bool cycleLibrary) {
   liveTrace_ = liveTrace;
   host_.dialogs.modalUser = [this](ModelDialog& dialog) {
     MSG message;
@@ -153,14 +159,15 @@ void Win32Ui::RunForPerson(bool liveTrace) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
       }
-      PrintNewCalls();
+      Report();
     }
   };
   HostError launched = Launch();
-  PrintNewCalls();
+  Report();
   if (launched) out_ << "launch answered " << launched << "\n";
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    size_t calls = host_.trace().Size();
     bool handled = false;
     for (ModelDialog* dialog : host_.dialogs.Live())
       if (HWND window = Win32Dialogs::WindowOf(*dialog))
@@ -169,9 +176,19 @@ void Win32Ui::RunForPerson(bool liveTrace) {
       TranslateMessage(&message);
       DispatchMessageA(&message);
     }
-    PrintNewCalls();
+    Report();
+    // Only after a message that reached the plug-in.
+    if (cycleLibrary && host_.trace().Size() != calls && !window_.closed() &&
+        host_.AccessRefsHeld() == 0 && session_.loaded()) {
+      HostError result = 0;
+      if (session_.UnloadLibrary() && session_.ReloadLibrary(&result))
+        Loaded();
+      else
+        out_ << session_.error() << "\n";
+      Report();
+    }
   }
   if (!window_.closed()) Quit();
-  PrintNewCalls();
+  Report();
   host_.dialogs.modalUser = nullptr;
 }

@@ -17,8 +17,10 @@ class Win32Ui : public HostUi {
   ~Win32Ui() override;
 
   // Launches and runs until a person closes the host window; with
-  // `liveTrace` prints the host calls as they happen.
-  void RunForPerson(bool liveTrace);
+  // `liveTrace` prints the host calls as they happen; with `cycleLibrary`
+  // unloads and loads the library again after each message while it holds
+  // no access reference.
+  void RunForPerson(bool liveTrace, bool cycleLibrary);
 
   bool HasWindows() const override { return true; }
   void Loaded() override;
@@ -38,8 +40,9 @@ class Win32Ui : public HostUi {
   bool ControlText(const ModelItem& item, std::string* text) override;
 
  private:
-  // Prints the calls made since the last print, when tracing live.
-  void PrintNewCalls();
+  // After each message a person caused: the calls made since the last
+  // print (when tracing live) and the alerts shown since, in message boxes.
+  void Report();
 
   DevHost& host_;
   PluginSession& session_;
@@ -48,4 +51,5 @@ class Win32Ui : public HostUi {
   HostWindow window_;
   bool liveTrace_ = false;
   size_t printed_ = 0;
+  size_t alerted_ = 0;
 };
