@@ -41,7 +41,9 @@ class Reader {
   }
 
  private:
-  static char Narrow(uint16_t c) { return c < 256 ? static_cast<char>(c) : '?'; }
+  static char Narrow(uint16_t c) {
+    return c < 256 ? static_cast<char>(c) : '?';
+  }
   uint16_t Short() {
     ok_ = false;
     at_ = size_;
@@ -85,9 +87,9 @@ bool ParseDialogTemplate(const uint8_t* data, size_t size,
   r.NameOrNumber();  // class
   r.NameOrNumber();  // caption
   if ((style & kDsSetFont) || (extended && (style & kDsShellFont))) {
-    r.Word();              // point size
+    r.Word();                 // point size
     if (extended) r.Skip(4);  // weight, italic, character set
-    r.NameOrNumber();      // typeface
+    r.NameOrNumber();         // typeface
   }
   for (uint16_t i = 0; i < count && r.ok(); ++i) {
     r.Align4();

@@ -7,13 +7,13 @@
 
 enum class PluginFault {
   kNone = 0,
-  kMissing = 3,          // no such file, or unreadable
-  kNotPe = 4,            // not a Windows PE file at all
-  kNot32BitDll = 5,      // a 64-bit image, another machine, or not a DLL
-  kNoPropertyList = 6,   // no "PIPL" resource
-  kOtherKind = 7,        // a property list of another kind, or damaged
-  kNoEntryPoint = 8,     // does not export the entry point its list names
-  kLoadFailed = 9,       // Windows' loader refused it all the same
+  kMissing = 3,         // no such file, or unreadable
+  kNotPe = 4,           // not a Windows PE file at all
+  kNot32BitDll = 5,     // a 64-bit image, another machine, or not a DLL
+  kNoPropertyList = 6,  // no "PIPL" resource
+  kOtherKind = 7,       // a property list of another kind, or damaged
+  kNoEntryPoint = 8,    // does not export the entry point its list names
+  kLoadFailed = 9,      // Windows' loader refused it all the same
 };
 
 // Checks the PE file at `path` as the application would before calling

@@ -134,9 +134,9 @@ int ParseOptions(int argc, char** argv, Options* o) {
     o->preferences = DirectoryOf(o->path) + kDefaultPreferences;
   if (!o->keepPreferences) o->preferences.clear();
   if (o->snapshots.empty())
-    o->snapshots = DirectoryOf(o->preferences.empty() ? o->path
-                                                      : o->preferences) +
-                   "snapshots";
+    o->snapshots =
+        DirectoryOf(o->preferences.empty() ? o->path : o->preferences) +
+        "snapshots";
   return -1;
 }
 

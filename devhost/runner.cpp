@@ -63,8 +63,8 @@ bool ScriptRunner::Run(const std::vector<ScriptStep>& steps) {
   End(&mark);
   for (ModelDialog* dialog : host_.dialogs.Live())
     out_ << "   dialog \"" << dialog->name << "\" at "
-         << Describe(dialog->bounds) << (dialog->visible ? ", shown" : ", hidden")
-         << "\n";
+         << Describe(dialog->bounds)
+         << (dialog->visible ? ", shown" : ", hidden") << "\n";
   RunSteps(nullptr);
   if (!quit_) {
     out_ << "== end of script: quit\n";
@@ -189,8 +189,10 @@ void ScriptRunner::CycleLibrary() {
   }
   ui_.Loaded();
   out_ << "   library unloaded and loaded again";
-  if (options_.printTrace) out_ << ":\n" << host_.trace().Text(mark);
-  else out_ << "\n";
+  if (options_.printTrace)
+    out_ << ":\n" << host_.trace().Text(mark);
+  else
+    out_ << "\n";
 }
 
 void ScriptRunner::Restart(Mark* mark) {
@@ -379,7 +381,8 @@ bool ScriptRunner::Expect(const ScriptStep& step, std::string* why) {
     bool want = what == "checked";
     bool shown = item->checked;
     if (ui_.MenuShowsChecked(*item, &shown) && shown != item->checked) {
-      *why = "the plug-in set the mark " + std::string(item->checked ? "on" : "off") +
+      *why = "the plug-in set the mark " +
+             std::string(item->checked ? "on" : "off") +
              ", the menu shows it " + (shown ? "on" : "off");
       return false;
     }
@@ -422,7 +425,8 @@ bool ScriptRunner::Expect(const ScriptStep& step, std::string* why) {
   }
   if (what == "balanced") {
     std::vector<std::string> open = host_.Unbalanced();
-    for (const std::string& line : open) *why += (why->empty() ? "" : "; ") + line;
+    for (const std::string& line : open)
+      *why += (why->empty() ? "" : "; ") + line;
     return open.empty();
   }
   if (what == "loaded" || what == "unloaded") {

@@ -65,7 +65,8 @@ const std::map<std::string, std::string>& ExpectForms() {
 
 std::string Names(const std::map<std::string, std::string>& forms) {
   std::string out;
-  for (const auto& [name, form] : forms) out += (out.empty() ? "" : ", ") + name;
+  for (const auto& [name, form] : forms)
+    out += (out.empty() ? "" : ", ") + name;
   return out;
 }
 
@@ -143,8 +144,8 @@ bool Tail(const ScriptStep& step, const std::string& rest, std::string* why) {
     return false;
   }
   if (step.verb == "fail") {
-    bool nth = a.size() == 4 && (a[1].text == "every" ||
-                                 (ParseScriptNumber(a[1], &n) && n > 0));
+    bool nth = a.size() == 4 &&
+               (a[1].text == "every" || (ParseScriptNumber(a[1], &n) && n > 0));
     if (nth && a[2].text == "code" && ParseScriptNumber(a[3], &n)) return true;
     *why = "a fault is: fail OPERATION every|N code CODE (N from 1)";
     return false;
@@ -158,8 +159,9 @@ bool Tail(const ScriptStep& step, const std::string& rest, std::string* why) {
         }
       return true;
     }
-    *why = "a template is: template ID WIDTH HEIGHT shown|hidden, then an "
-           "item ID and its text for each item";
+    *why =
+        "a template is: template ID WIDTH HEIGHT shown|hidden, then an "
+        "item ID and its text for each item";
     return false;
   }
   if (step.what == "dialog") return DialogClauses(a, why);
@@ -197,8 +199,8 @@ bool ParseLine(const std::string& line, ScriptStep* step, std::string* why) {
   } else if (ActionForms().count(step->verb)) {
     form = ActionForms().at(step->verb);
   } else {
-    *why = "unknown step \"" + step->verb + "\"; steps are: " +
-           Names(ActionForms()) + ", expect";
+    *why = "unknown step \"" + step->verb +
+           "\"; steps are: " + Names(ActionForms()) + ", expect";
     return false;
   }
   step->args.assign(words.begin() + first, words.end());

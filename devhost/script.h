@@ -13,10 +13,10 @@
 struct ScriptStep {
   std::string file;
   int line = 0;
-  std::string text;                // the line as written, for the output
-  std::string verb;                // "choose", "expect", ...
-  std::string what;                // for "expect": what is checked
-  std::vector<TextToken> args;     // the words after verb (and what)
+  std::string text;             // the line as written, for the output
+  std::string verb;             // "choose", "expect", ...
+  std::string what;             // for "expect": what is checked
+  std::vector<TextToken> args;  // the words after verb (and what)
   bool expectation() const { return verb == "expect"; }
   // args[i] as a 32-bit number; checked by the parser where it is required.
   int32_t Int(size_t i) const;

@@ -156,4 +156,3 @@ bool IsBlankOrComment(const std::string& line) {
   }
   return true;
 }
-

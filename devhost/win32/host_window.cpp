@@ -28,9 +28,9 @@ bool HostWindow::Create(const std::string& title) {
   type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
   type.lpszClassName = kClassName;
   RegisterClassA(&type);  // fails harmlessly when already registered
-  window_ = CreateWindowExA(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW,
-                            40, 40, 960, 700, nullptr, nullptr,
-                            type.hInstance, this);
+  window_ =
+      CreateWindowExA(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 40, 40,
+                      960, 700, nullptr, nullptr, type.hInstance, this);
   if (!window_) return false;
   RebuildMenus();
   FollowArea();
@@ -93,9 +93,9 @@ void HostWindow::MenuOpens(HMENU menu) {
   // The marks as the plug-in left them.
   for (size_t i = 0; i < commands_.size(); ++i)
     if (host_.menus.Find(commands_[i]))
-      CheckMenuItem(menu, kFirstItem + static_cast<UINT>(i),
-                    MF_BYCOMMAND |
-                        (commands_[i]->checked ? MF_CHECKED : MF_UNCHECKED));
+      CheckMenuItem(
+          menu, kFirstItem + static_cast<UINT>(i),
+          MF_BYCOMMAND | (commands_[i]->checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void HostWindow::Command(UINT id) {
@@ -135,8 +135,8 @@ void HostWindow::Paint() {
   EndPaint(window_, &paint);
 }
 
-LRESULT CALLBACK HostWindow::Procedure(HWND window, UINT message,
-                                       WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK HostWindow::Procedure(HWND window, UINT message, WPARAM wparam,
+                                       LPARAM lparam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTA*>(lparam);
     SetWindowLongPtrA(window, GWLP_USERDATA,

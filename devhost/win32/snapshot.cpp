@@ -18,9 +18,9 @@ void BringForward(HWND window) {
   // real one once the window is on top and has painted.
   SetWindowPos(window, HWND_TOP, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  RedrawWindow(window, nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN |
-                   RDW_UPDATENOW);
+  RedrawWindow(
+      window, nullptr, nullptr,
+      RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   GdiFlush();
 }
 
@@ -79,7 +79,8 @@ bool SnapshotWindow(HWND window, const std::string& path, size_t* colours,
   }
   *colours = seen.size();
   if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
-    *why = "cannot write \"" + path + "\"; check the folder exists and is "
+    *why = "cannot write \"" + path +
+           "\"; check the folder exists and is "
            "writable";
     return false;
   }

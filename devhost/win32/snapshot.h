@@ -1,9 +1,8 @@
 // Pictures of windows as Windows drew them on the screen.
 #pragma once
 
-#include <windows.h>
-
 #include <stddef.h>
+#include <windows.h>
 
 #include <string>
 

@@ -1,11 +1,12 @@
 // The host reads the plug-in's dialog templates from its resources; a
 // template cut short is refused rather than read past its end.
+#include "devhost/dialog_template.h"
+
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 #include <vector>
-
-#include "devhost/dialog_template.h"
 
 namespace {
 
@@ -40,13 +41,19 @@ Bytes Classic() {
   return t;
 }
 
+// Parses `t`; false with the reason printed.
+bool Parse(const std::vector<uint8_t>& t, DialogTemplateInfo* info,
+           size_t* styleAt) {
+  std::string why;
+  bool ok = ParseDialogTemplate(t.data(), t.size(), info, styleAt, &why);
+  if (!ok) std::cerr << why << "\n";
+  return ok;
+}
+
 TEST(DialogTemplate, ReadsSizeVisibilityAndItems) {
-  Bytes t = Classic();
   DialogTemplateInfo info;
   size_t styleAt = 99;
-  std::string why;
-  ASSERT_TRUE(ParseDialogTemplate(t.b.data(), t.b.size(), &info, &styleAt, &why))
-      << why;
+  ASSERT_TRUE(Parse(Classic().b, &info, &styleAt));
   EXPECT_EQ(styleAt, 0u);
   EXPECT_EQ(info.width, 211);
   EXPECT_EQ(info.height, 94);
@@ -65,9 +72,7 @@ TEST(DialogTemplate, ExtendedTemplateKeepsItsStyleAfterTheHeader) {
   t.W(0xFFFF).W(0x82).Text("pic").W(0);
   DialogTemplateInfo info;
   size_t styleAt = 0;
-  std::string why;
-  ASSERT_TRUE(ParseDialogTemplate(t.b.data(), t.b.size(), &info, &styleAt, &why))
-      << why;
+  ASSERT_TRUE(Parse(t.b, &info, &styleAt));
   EXPECT_EQ(styleAt, 12u);
   EXPECT_FALSE(info.visible);
   ASSERT_EQ(info.items.size(), 1u);
@@ -81,8 +86,8 @@ TEST(DialogTemplate, EveryCutShortCopyIsRefused) {
     DialogTemplateInfo info;
     size_t styleAt = 0;
     std::string why;
-    EXPECT_FALSE(ParseDialogTemplate(cut.data(), cut.size(), &info, &styleAt,
-                                     &why))
+    EXPECT_FALSE(
+        ParseDialogTemplate(cut.data(), cut.size(), &info, &styleAt, &why))
         << "cut at " << size;
   }
 }

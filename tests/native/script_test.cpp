@@ -1,11 +1,11 @@
 // Session scripts are read whole before anything runs: a bad line is named
 // by file and line with what is wrong, and no step comes out.
+#include "devhost/script.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "devhost/script.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ class BadScript : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(BadScript, NamesFileLineAndReasonAndRunsNothing) {
   // The bad line comes third, after a comment and a good step.
-  std::string text = std::string("# a session\nabout\n") + GetParam().line +
-                     "\nquit\n";
+  std::string text =
+      std::string("# a session\nabout\n") + GetParam().line + "\nquit\n";
   std::vector<ScriptStep> steps(1);
   std::string error;
   EXPECT_FALSE(ParseScript(text, "s.txt", &steps, &error));
@@ -57,10 +57,11 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadScript, ::testing::ValuesIn(kBadLines));
 TEST(Script, ReadsStepsWithTheirLinesAndArguments) {
   std::vector<ScriptStep> steps;
   std::string error;
-  ASSERT_TRUE(ParseScript("\n# c\r\n  about\r\nexpect result '!Snf'\n"
-                          "fail Op every code 0xFFFFFF94\n"
-                          "expect dialog \"A B\" at 1 -2 3 4 as-before\n",
-                          "s.txt", &steps, &error))
+  ASSERT_TRUE(
+      ParseScript("\n# c\r\n  about\r\nexpect result '!Snf'\n"
+                  "fail Op every code 0xFFFFFF94\n"
+                  "expect dialog \"A B\" at 1 -2 3 4 as-before\n",
+                  "s.txt", &steps, &error))
       << error;
   ASSERT_EQ(steps.size(), 4u);
   EXPECT_EQ(steps[0].Where(), "s.txt:3");
