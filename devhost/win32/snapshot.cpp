@@ -24,8 +24,7 @@ void BringForward(HWND window) {
   GdiFlush();
 }
 
-bool SnapshotWindow(HWND window, const std::string& path, size_t* colours,
-                    std::string* why) {
+bool CaptureWindow(HWND window, Picture* picture, std::string* why) {
   RECT r;
   if (!IsWindow(window) || !IsWindowVisible(window) ||
       !GetWindowRect(window, &r)) {
@@ -57,32 +56,38 @@ bool SnapshotWindow(HWND window, const std::string& path, size_t* colours,
     GdiFlush();
     SelectObject(memory, old);
   }
-  std::vector<uint8_t> rgb;
-  std::unordered_set<uint32_t> seen;
   if (copied) {
     const uint8_t* bgra = static_cast<const uint8_t*>(bits);
-    rgb.resize(static_cast<size_t>(width) * height * 3);
+    picture->width = width;
+    picture->height = height;
+    picture->rgb.resize(static_cast<size_t>(width) * height * 3);
     for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
-      rgb[i * 3] = bgra[i * 4 + 2];
-      rgb[i * 3 + 1] = bgra[i * 4 + 1];
-      rgb[i * 3 + 2] = bgra[i * 4];
-      seen.insert(static_cast<uint32_t>(rgb[i * 3]) << 16 |
-                  rgb[i * 3 + 1] << 8 | rgb[i * 3 + 2]);
+      picture->rgb[i * 3] = bgra[i * 4 + 2];
+      picture->rgb[i * 3 + 1] = bgra[i * 4 + 1];
+      picture->rgb[i * 3 + 2] = bgra[i * 4];
     }
   }
   if (bitmap) DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
-  if (!copied) {
-    *why = "the screen could not be copied";
-    return false;
-  }
-  *colours = seen.size();
-  if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
-    *why = "cannot write \"" + path +
-           "\"; check the folder exists and is "
-           "writable";
-    return false;
-  }
-  return true;
+  if (!copied) *why = "the screen could not be copied";
+  return copied;
+}
+
+size_t Picture::Colours() const {
+  std::unordered_set<uint32_t> seen;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    seen.insert(static_cast<uint32_t>(rgb[i]) << 16 | rgb[i + 1] << 8 |
+                rgb[i + 2]);
+  return seen.size();
+}
+
+bool WritePng(const Picture& picture, const std::string& path,
+              std::string* why) {
+  if (stbi_write_png(path.c_str(), picture.width, picture.height, 3,
+                     picture.rgb.data(), picture.width * 3))
+    return true;
+  *why =
+      "cannot write \"" + path + "\"; check the folder exists and is writable";
+  return false;
 }

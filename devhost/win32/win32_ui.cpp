@@ -106,8 +106,18 @@ bool Win32Ui::Snapshot(ModelDialog* dialog, const std::string& path,
                        size_t* colours, std::string* why) {
   HWND window = dialog ? Win32Dialogs::WindowOf(*dialog) : window_.handle();
   if (window) BringForward(window);
-  Settle();
-  return SnapshotWindow(window, path, colours, why);
+  // Wine brings a painted picture to the screen a little later: the
+  // picture is taken once two copies in a row agree.
+  Picture last, now;
+  for (int tries = 0; tries < 20; ++tries) {
+    Settle();
+    if (!CaptureWindow(window, &now, why)) return false;
+    if (now == last) break;
+    last = std::move(now);
+    now = Picture{};
+  }
+  *colours = last.Colours();
+  return WritePng(last, path, why);
 }
 
 bool Win32Ui::MenuShowsChecked(const MenuItem& item, bool* checked) {
