@@ -400,8 +400,7 @@ bool ScriptRunner::Expect(const ScriptStep& step, std::string* why) {
   if (what == "preference") {
     std::string prefix, key, error;
     PreferenceValue want;
-    std::string rest = step.text.substr(step.text.find("preference") + 10);
-    PreferenceStore::ParseLine(rest, &prefix, &key, &want, &error);
+    PreferenceStore::ParseLine(step.rest, &prefix, &key, &want, &error);
     const PreferenceValue* found = host_.preferences.Find(prefix, key);
     if (!found) {
       *why = "nothing is stored there";

@@ -133,7 +133,7 @@ bool DialogClauses(const std::vector<TextToken>& a, std::string* why) {
 }
 
 // The rest of each step whose form ends in "...".
-bool Tail(const ScriptStep& step, const std::string& rest, std::string* why) {
+bool Tail(const ScriptStep& step, std::string* why) {
   const auto& a = step.args;
   int32_t n = 0;
   if (step.verb == "snapshot") {
@@ -168,7 +168,7 @@ bool Tail(const ScriptStep& step, const std::string& rest, std::string* why) {
   if (step.what == "preference") {
     std::string prefix, key;
     PreferenceValue value;
-    if (PreferenceStore::ParseLine(rest, &prefix, &key, &value, why))
+    if (PreferenceStore::ParseLine(step.rest, &prefix, &key, &value, why))
       return true;
     *why = "a preference is written as in the preference file (" + *why + ")";
     return false;
@@ -206,9 +206,9 @@ bool ParseLine(const std::string& line, ScriptStep* step, std::string* why) {
   step->args.assign(words.begin() + first, words.end());
   if (!Matches(form, step->args, why)) return false;
   // The words after the verb (and what), for steps that reuse another form.
-  std::string rest = line.substr(line.find(words[first - 1].text) +
-                                 words[first - 1].text.size());
-  return Tail(*step, rest, why);
+  step->rest = line.substr(line.find(words[first - 1].text) +
+                           words[first - 1].text.size());
+  return Tail(*step, why);
 }
 
 }  // namespace

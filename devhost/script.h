@@ -17,6 +17,7 @@ struct ScriptStep {
   std::string verb;             // "choose", "expect", ...
   std::string what;             // for "expect": what is checked
   std::vector<TextToken> args;  // the words after verb (and what)
+  std::string rest;             // the same as written, for another format
   bool expectation() const { return verb == "expect"; }
   // args[i] as a 32-bit number; checked by the parser where it is required.
   int32_t Int(size_t i) const;
