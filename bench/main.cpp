@@ -30,8 +30,8 @@ void RunCase(benchmark::State& state, const Case* c, bool plugin) {
   if (difference.empty() && !f.host.violations().empty())
     difference = f.host.violations().front();
   if (!difference.empty()) {
-    state.SkipWithError(("baseline is not the plug-in's calls: " + difference)
-                            .c_str());
+    state.SkipWithError(
+        ("baseline is not the plug-in's calls: " + difference).c_str());
     return;
   }
   f.host.trace().Clear();
@@ -52,7 +52,10 @@ int main(int argc, char** argv) {
   for (const Case& c : ReporterCases()) cases.push_back(c);
 
   Table ratios{"The plug-in beside its baseline (the same host calls alone)",
-               "plug-in", "baseline", 1.10, {}};
+               "plug-in",
+               "baseline",
+               1.10,
+               {}};
   for (const Case& c : cases) {
     for (bool plugin : {true, false}) {
       benchmark::RegisterBenchmark(
@@ -60,12 +63,15 @@ int main(int argc, char** argv) {
           plugin)
           ->Unit(benchmark::kNanosecond);
     }
-    ratios.rows.push_back({c.title, Name(c.id, "plugin"),
-                           Name(c.id, "baseline"), c.message});
+    ratios.rows.push_back(
+        {c.title, Name(c.id, "plugin"), Name(c.id, "baseline"), c.message});
   }
 
   Table host{"The development host: what tracing and checking every call costs",
-             "tracing on", "tracing off", 0, {}};
+             "tracing on",
+             "tracing off",
+             0,
+             {}};
   for (bool tracing : {true, false})
     benchmark::RegisterBenchmark(
         Name("standard_run", tracing ? "traced" : "untraced").c_str(),

@@ -87,8 +87,8 @@ HostError HOST_API ErrorDialogInit(AdmDialogRef dialog) {
   const AdmDialogSuite* d = gFixture->admDialog;
   const AdmItemSuite* items = gFixture->admItem;
   items->AdmItemSetNotifyProc(d->AdmDialogGetItem(dialog, 1), OkNotify);
-  auto* record = static_cast<decltype(gWalk.record)*>(
-      d->AdmDialogGetUserData(dialog));
+  auto* record =
+      static_cast<decltype(gWalk.record)*>(d->AdmDialogGetUserData(dialog));
   items->AdmItemSetText(d->AdmDialogGetItem(dialog, 2), record->message);
   items->AdmItemSetText(d->AdmDialogGetItem(dialog, 3), record->code);
   return 0;

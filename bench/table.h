@@ -10,9 +10,9 @@
 
 struct TableRow {
   std::string title;
-  std::string first;   // benchmark names
+  std::string first;  // benchmark names
   std::string second;
-  bool goal = false;   // the ratio is held to the table's goal
+  bool goal = false;  // the ratio is held to the table's goal
 };
 
 struct Table {

@@ -224,4 +224,3 @@ void GateVoid(const char* suite, const char* operation, std::string arguments,
   if (!faulted) body();
   host.End(index, "", faulted);
 }
-
