@@ -54,6 +54,21 @@ class DevHost {
   void WithholdSuite(const std::string& name) { withheld_.insert(name); }
   void ClearFaults();
 
+  // --- Answers ------------------------------------------------------------
+  // Makes every call of `operation` from now on take its effect as usual but
+  // answer `value`, as a host that answers so would (a visibility of 256).
+  // Traced as an ordinary result, not a fault; for operations answering an
+  // integer or boolean. The most recent answer for an operation wins.
+  void Answer(const std::string& operation, int32_t value) {
+    answers_[operation] = value;
+  }
+  // The answer set for `operation`, or null.
+  const int32_t* AnswerFor(const char* operation) const {
+    if (answers_.empty()) return nullptr;
+    auto found = answers_.find(operation);
+    return found == answers_.end() ? nullptr : &found->second;
+  }
+
   // --- Gate ---------------------------------------------------------------
   // Starts a call: records it and returns its trace index; sets *injected
   // and returns true in *faulted when a fault applies.
@@ -63,12 +78,14 @@ class DevHost {
   void End(size_t index, std::string result, bool faulted);
   // Tracing on (the default): every call is traced and checked against the
   // holds. Off: no trace entry, no rendered arguments, no holds check;
-  // faults still apply. For measuring what a plug-in costs beyond the host
-  // calls it makes; tests and the program keep it on.
+  // faults and answers still apply. For measuring what a plug-in costs
+  // beyond the host calls it makes; tests and the program keep it on.
   void set_tracing(bool on);
   bool tracing() const { return tracing_; }
   // True when a call may go straight to its effect, past Begin and End.
-  bool Bypassed() const { return !tracing_ && faults_.empty(); }
+  bool Bypassed() const {
+    return !tracing_ && faults_.empty() && answers_.empty();
+  }
 
   Trace& trace() { return trace_; }
   const Trace& trace() const { return trace_; }
@@ -170,6 +187,7 @@ class DevHost {
   // Found by the plug-in's names without making strings of them: suites
   // are looked up on every message.
   std::set<std::string, std::less<>> withheld_;
+  std::map<std::string, int32_t, std::less<>> answers_;
   std::map<std::string, Offer, std::less<>> offers_;
   std::map<std::string, int, std::less<>> holds_;
   std::map<void*, Block> blocks_;
@@ -184,7 +202,7 @@ class DevHost {
 
 // Runs `body` through the gate for an operation answering a value. A fault
 // skips the body: an integer answer takes the injected code, a reference
-// becomes null.
+// becomes null. An answer set with Answer replaces the body's integer answer.
 template <typename T, typename Body>
 T GateValue(const char* suite, const char* operation, std::string arguments,
             Body body) {
@@ -199,6 +217,9 @@ T GateValue(const char* suite, const char* operation, std::string arguments,
     if constexpr (!std::is_pointer_v<T>) value = static_cast<T>(code);
   } else {
     value = body();
+    if constexpr (!std::is_pointer_v<T>)
+      if (const int32_t* answer = host.AnswerFor(operation))
+        value = static_cast<T>(*answer);
   }
   host.End(index, RenderArg(value), faulted);
   return value;

@@ -40,7 +40,7 @@ TEST(UntracedGate, CallsTakeEffectWithoutTraceOrChecks) {
   EXPECT_TRUE(host.Unbalanced().empty());
 }
 
-TEST(UntracedGate, FaultsStillApply) {
+TEST(UntracedGate, FaultsAndAnswersStillApply) {
   DevHost host;
   host.set_tracing(false);
   host.FailCall("SpIsEqual", 2, 7);
@@ -49,6 +49,10 @@ TEST(UntracedGate, FaultsStillApply) {
   EXPECT_EQ(basic.SpIsEqual("a", "b"), 0);
   EXPECT_EQ(basic.SpIsEqual("a", "b"), 7);
   EXPECT_EQ(basic.SpIsEqual("a", "b"), 0);
+  host.ClearFaults();
+  host.WithholdSuite(kAdmIconSuite);
+  host.Answer("SpIsEqual", 256);
+  EXPECT_EQ(basic.SpIsEqual("a", "b"), 256);
   const void* table = nullptr;
   EXPECT_EQ(basic.SpAcquireSuite(kAdmIconSuite, kAdmIconSuiteVersion, &table),
             kHostErrSuiteNotFound);
