@@ -52,10 +52,12 @@ class Fixture {
   std::string error_;
 };
 
-// The host calls of `run`, one line each, with addresses left out: they
-// differ between the plug-in's buffers and a baseline's. Tracing is on
-// while `run` runs.
+// The traced host calls from entry `from` on, one line each, with
+// addresses left out: they differ between the plug-in's buffers and a
+// baseline's.
 std::vector<std::string> TracedCalls(DevHost& host, size_t from);
+
+// The host calls `run` makes, traced for the occasion.
 template <typename Run>
 std::vector<std::string> CallsOf(DevHost& host, Run run) {
   host.set_tracing(true);
