@@ -28,6 +28,10 @@ void DevHost::FailCall(const std::string& operation, int nth, HostError code) {
   faults_.push_back({operation, nth, 0, code});
 }
 
+void DevHost::FailFrom(const std::string& operation, int nth, HostError code) {
+  faults_.push_back({operation, nth, 0, code, true});
+}
+
 void DevHost::ClearFaults() {
   faults_.clear();
   withheld_.clear();
@@ -43,7 +47,8 @@ size_t DevHost::Begin(const char* suite, const char* operation,
   for (Fault& fault : faults_) {
     if (fault.operation != operation) continue;
     ++fault.seen;
-    if (fault.nth == 0 || fault.nth == fault.seen) {
+    if (fault.nth == 0 || fault.nth == fault.seen ||
+        (fault.onward && fault.seen > fault.nth)) {
       *faulted = true;
       *injected = fault.code;
     }

@@ -45,6 +45,8 @@ class DevHost {
   void FailEvery(const std::string& operation, HostError code) {
     FailCall(operation, 0, code);
   }
+  // Makes the `nth` call (from 1) of `operation` and every later one fail.
+  void FailFrom(const std::string& operation, int nth, HostError code);
   // Makes SpAcquireSuite of `name` answer kHostErrSuiteNotFound.
   void WithholdSuite(const std::string& name) { withheld_.insert(name); }
   void ClearFaults();
@@ -135,6 +137,10 @@ class DevHost {
   // Nesting depth of plug-in code currently running, for the trace.
   int depth = 0;
 
+  // What the host answers for "true" (SpIsEqual, AdmDialogIsVisible): any
+  // nonzero value is allowed, and plug-ins must not expect 1.
+  HostBoolean trueAnswer = 1;
+
  private:
   struct Offer {
     int32_t version;
@@ -145,6 +151,7 @@ class DevHost {
     int nth;
     int seen;
     HostError code;
+    bool onward = false;  // the nth call and all after it
   };
   struct Block {
     int32_t size;
