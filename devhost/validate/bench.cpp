@@ -6,25 +6,29 @@
 
 namespace {
 
-// Operations that give something back. When one of them was failed on
-// purpose the host kept what it refused to take, so the balance says
-// nothing about the plug-in.
+// Operations that give something back, or arrange for it to be given back
+// (a destroy procedure the host never took never runs). When one of them was
+// failed on purpose the host kept what it refused to take, so the balance
+// says nothing about the plug-in.
 bool GivesBack(const std::string& operation) {
   static const std::set<std::string> kGiveBack = {
-      "SpReleaseSuite", "SpFreeBlock", "SpReleasePlugin", "AiPopAppContext",
-      "AdmDialogDestroy"};
+      "SpReleaseSuite",  "SpFreeBlock",      "SpReleasePlugin",
+      "AiPopAppContext", "AdmDialogDestroy", "AdmDialogSetDestroyProc"};
   return kGiveBack.count(operation) != 0;
 }
 
-// After an injected failure a plug-in may hand back the null or stale answer
-// it got; the host refuses that cleanly. What stays a breach is a call into
-// a suite not held, or a dialog or item that existed and is gone.
-bool BreachDespiteFault(const std::string& violation) {
-  if (violation.find("was not held") != std::string::npos) return true;
-  bool gone = violation.find("which does not exist") != std::string::npos;
+// Whether a complaint of the host breaks discipline. A null reference passed
+// on (a null the host itself sent or answered) is refused cleanly and was
+// never "gone". After an injected failure a plug-in may also hand back the
+// failed answers it got; what stays a breach then is a call into a suite not
+// held, or a reference to something that existed and is gone.
+bool Breach(const std::string& violation, bool faulted) {
   bool null = violation.find(" given dialog 0,") != std::string::npos ||
               violation.find(" given item 0,") != std::string::npos;
-  return gone && !null;
+  if (null) return false;
+  if (!faulted) return true;
+  return violation.find("was not held") != std::string::npos ||
+         violation.find("which does not exist") != std::string::npos;
 }
 
 }  // namespace
@@ -98,7 +102,7 @@ bool SessionRun::UnloadReload() {
   return true;
 }
 
-std::vector<std::string> SessionRun::OwnMenuItems() const {
+std::vector<std::string> SessionRun::OwnMenuItems() {
   std::vector<std::string> names;
   for (const auto& item : host.menus.items())
     if (item->plugin == host.pluginRef()) names.push_back(item->name);
@@ -112,8 +116,20 @@ Bench::Bench(const ValidateOptions& options, ProgressWriter& progress,
 bool Bench::Session(const std::string& description,
                     const std::function<void(SessionRun&)>& body,
                     const std::function<void(DevHost&)>& prepare) {
+  return Run(description, body, prepare, false);
+}
+
+bool Bench::Baseline(const std::string& description,
+                     const std::function<void(SessionRun&)>& body) {
+  return Run(description, body, nullptr, true);
+}
+
+bool Bench::Run(const std::string& description,
+                const std::function<void(SessionRun&)>& body,
+                const std::function<void(DevHost&)>& prepare, bool always) {
   long number = ++next_;
-  if (options_.session != 0 && number != options_.session) return true;
+  bool chosen = options_.session == 0 || number == options_.session;
+  if (!chosen && !always) return true;
   progress_.SessionStart(number, description);
   SessionRun run(options_.plugin, progress_);
   if (prepare) prepare(run.host);
@@ -133,7 +149,7 @@ bool Bench::Session(const std::string& description,
   for (const std::string& b : breaches)
     imbalanced = imbalanced || b.rfind("unbalanced: ", 0) == 0;
   progress_.SessionEnd(number, injected, imbalanced);
-  if (options_.session != 0) {
+  if (options_.session != 0 && chosen) {
     out_ << "session " << number << ": " << description << "\n"
          << run.host.trace().Text();
     for (const std::string& b : breaches) out_ << "   BROKEN: " << b << "\n";
@@ -141,6 +157,7 @@ bool Bench::Session(const std::string& description,
   if (breaches.empty()) return true;
   if (!failed_) {
     failed_ = true;
+    failedSession_ = number;
     reason_ = "session " + std::to_string(number) + " (" + description + "): ";
     for (size_t i = 0; i < breaches.size(); ++i)
       reason_ += (i ? "; " : "") + breaches[i];
@@ -152,7 +169,7 @@ std::vector<std::string> Bench::Breaches(SessionRun& run,
                                          long injected) const {
   std::vector<std::string> out = run.problems;
   for (const std::string& v : run.host.violations())
-    if (injected == 0 || BreachDespiteFault(v)) out.push_back(v);
+    if (Breach(v, injected != 0)) out.push_back(v);
   bool refusedGiveBack = false;
   for (const TraceEntry& entry : run.host.trace().Entries())
     refusedGiveBack = refusedGiveBack || (entry.fault && GivesBack(entry.operation));

@@ -44,7 +44,7 @@ class SessionRun {
   void Step(const std::string& what) { progress_.Step(what); }
 
   // Names of the menu items the plug-in has registered, in order.
-  std::vector<std::string> OwnMenuItems() const;
+  std::vector<std::string> OwnMenuItems();
 
   // Something the session itself found wrong (not a rule of the host).
   void Problem(std::string what) { problems.push_back(std::move(what)); }
@@ -75,6 +75,12 @@ class Bench {
                const std::function<void(SessionRun&)>& body,
                const std::function<void(DevHost&)>& prepare = nullptr);
 
+  // A session whose findings shape the rest of the test (the calls to
+  // sweep, the suites to withhold): it runs even when --session picks
+  // another one, so that numbering and findings stay the same.
+  bool Baseline(const std::string& description,
+                const std::function<void(SessionRun&)>& body);
+
   // The test cannot apply, or failed outside any session.
   void Skip(const std::string& reason);
   void Fail(const std::string& reason);
@@ -86,8 +92,13 @@ class Bench {
   // "passed", "failed" or "skipped", and the reason.
   std::string status() const;
   const std::string& reason() const { return reason_; }
+  // The first session that broke a rule, or 0.
+  long failedSession() const { return failedSession_; }
 
  private:
+  bool Run(const std::string& description,
+           const std::function<void(SessionRun&)>& body,
+           const std::function<void(DevHost&)>& prepare, bool always);
   // The rules, checked after a session; one line per breach.
   std::vector<std::string> Breaches(SessionRun& run, long injected) const;
 
@@ -96,6 +107,7 @@ class Bench {
   std::ostream& out_;
   long next_ = 0;
   bool failed_ = false;
+  long failedSession_ = 0;
   bool skipped_ = false;
   std::string reason_;
 };

@@ -14,7 +14,7 @@ struct Variant {
 
 void Sweep(Bench& bench, const Variant& variant) {
   std::vector<HostCall> calls;
-  bool clean = bench.Session(
+  bool clean = bench.Baseline(
       std::string(variant.name) + ", counting its host calls",
       [&](SessionRun& run) {
         variant.body(run);
@@ -24,6 +24,9 @@ void Sweep(Bench& bench, const Variant& variant) {
   size_t codes = bench.strictness() <= 2 ? 1 : bench.strictness() <= 4 ? 2 : 3;
   for (size_t n = 0; n < calls.size(); ++n) {
     const HostCall& call = calls[n];
+    // A string comparison cannot fail, only lie; a lie about which message
+    // this is misleads any plug-in.
+    if (call.operation == "SpIsEqual") continue;
     for (size_t c = 0; c < codes; ++c) {
       const FailureCode& code = FailureCodes()[c];
       for (bool persistent : {false, true}) {

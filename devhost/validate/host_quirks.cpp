@@ -50,7 +50,7 @@ void SessionWithFailure(SessionRun& run, const std::string& lastSuite) {
 void TestHostQuirks(Bench& bench) {
   Reads reads;
   std::string lastSuite;
-  bool clean = bench.Session("the standard session, noting what it reads",
+  bool clean = bench.Baseline("the standard session, noting what it reads",
                              [&](SessionRun& run) {
                                StandardSession(run);
                                auto acquired =
@@ -60,7 +60,7 @@ void TestHostQuirks(Bench& bench) {
                                      FirstQuoted(acquired.back()->arguments);
                                Note(run.host.trace(), &reads);
                              });
-  clean = bench.Session("the standard session with \"" + lastSuite +
+  clean = bench.Baseline("the standard session with \"" + lastSuite +
                             "\" missing from About, noting what it reads",
                         [&](SessionRun& run) {
                           SessionWithFailure(run, lastSuite);

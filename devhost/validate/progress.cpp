@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+
 namespace {
 std::string OneLine(std::string text) {
   for (char& c : text)
@@ -35,9 +37,9 @@ void ProgressWriter::SessionEnd(long number, long injected, bool imbalanced) {
                 (imbalanced ? "1" : "0"));
 }
 
-void ProgressWriter::Result(const std::string& status,
+void ProgressWriter::Result(const std::string& status, long session,
                             const std::string& reason) {
-  Line('R', status + " " + reason);
+  Line('R', status + " " + std::to_string(session) + " " + reason);
 }
 
 ProgressReport ReadProgress(const std::string& file) {
@@ -77,7 +79,8 @@ ProgressReport ReadProgress(const std::string& file) {
         case 'R':
           report.finished = true;
           report.status = first;
-          report.reason = rest;
+          report.failedSession = atol(rest.c_str());
+          report.reason = rest.substr(std::min(rest.size(), rest.find(' ') + 1));
           break;
       }
     }

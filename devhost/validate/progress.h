@@ -18,7 +18,10 @@ class ProgressWriter {
   void SessionStart(long number, const std::string& description);
   void Step(const std::string& what);
   void SessionEnd(long number, long injected, bool imbalanced);
-  void Result(const std::string& status, const std::string& reason);
+  // The test's verdict; `session` is the first session that broke a rule
+  // (0 for none).
+  void Result(const std::string& status, long session,
+              const std::string& reason);
 
  private:
   void Line(char kind, const std::string& text);
@@ -35,6 +38,7 @@ struct ProgressReport {
   std::string lastStep;  // the last step of the last session, if any
   bool finished = false;
   std::string status;
+  long failedSession = 0;
   std::string reason;
 };
 

@@ -7,7 +7,7 @@
 
 void TestWithheldSuites(Bench& bench) {
   std::vector<std::string> suites;
-  bool clean = bench.Session("the standard session, noting the suites asked for",
+  bool clean = bench.Baseline("the standard session, noting the suites asked for",
                              [&](SessionRun& run) {
                                StandardSession(run);
                                std::set<std::string> seen;
