@@ -1,5 +1,6 @@
 #include "devhost/validate/bench.h"
 
+#include <algorithm>
 #include <set>
 
 #include "host/names.h"
@@ -155,12 +156,35 @@ bool Bench::Run(const std::string& description,
     for (const std::string& b : breaches) out_ << "   BROKEN: " << b << "\n";
   }
   if (breaches.empty()) return true;
+  // The same breach repeated in one session is said once.
+  std::vector<std::string> distinct;
+  for (const std::string& b : breaches)
+    if (std::find(distinct.begin(), distinct.end(), b) == distinct.end())
+      distinct.push_back(b);
   if (!failed_) {
     failed_ = true;
     failedSession_ = number;
     reason_ = "session " + std::to_string(number) + " (" + description + "): ";
-    for (size_t i = 0; i < breaches.size(); ++i)
-      reason_ += (i ? "; " : "") + breaches[i];
+    for (size_t i = 0; i < distinct.size(); ++i)
+      reason_ += (i ? "; " : "") + distinct[i];
+    firstBreaches_ = distinct;
+    for (const std::string& b : distinct) progress_.Breach(b);
+    progress_.Finding(reason());
+    return false;
+  }
+  for (const std::string& b : distinct) {
+    if (std::find(firstBreaches_.begin(), firstBreaches_.end(), b) !=
+        firstBreaches_.end())
+      continue;
+    auto known = std::find_if(others_.begin(), others_.end(),
+                              [&](const auto& o) { return o.first == b; });
+    if (known == others_.end()) {
+      others_.push_back({b, 1});
+      progress_.Breach(b);
+      progress_.Finding(reason());
+    } else {
+      ++known->second;
+    }
   }
   return false;
 }
@@ -194,6 +218,20 @@ void Bench::Fail(const std::string& reason) {
   failed_ = true;
   skipped_ = false;
   reason_ = reason;
+}
+
+std::string Bench::reason() const {
+  std::string reason = reason_;
+  // A few of the others are enough to see that there is more.
+  constexpr size_t kShown = 3;
+  for (size_t i = 0; i < others_.size() && i < kShown; ++i)
+    reason += (i ? "; " : "; other sessions: ") + others_[i].first + " (" +
+              std::to_string(others_[i].second) + " session" +
+              (others_[i].second == 1 ? ")" : "s)");
+  if (others_.size() > kShown)
+    reason += "; and " + std::to_string(others_.size() - kShown) +
+              " more kinds of breach";
+  return reason;
 }
 
 std::string Bench::status() const {

@@ -89,9 +89,10 @@ class Bench {
   int strictness() const { return options_.strictness; }
   uint64_t seed() const { return options_.seed; }
 
-  // "passed", "failed" or "skipped", and the reason.
+  // "passed", "failed" or "skipped", and the reason: the first session
+  // that broke a rule, then what other sessions broke.
   std::string status() const;
-  const std::string& reason() const { return reason_; }
+  std::string reason() const;
   // The first session that broke a rule, or 0.
   long failedSession() const { return failedSession_; }
 
@@ -110,6 +111,10 @@ class Bench {
   long failedSession_ = 0;
   bool skipped_ = false;
   std::string reason_;
+  // Breaches of later sessions that the first did not show, in order, with
+  // the number of sessions each broke.
+  std::vector<std::pair<std::string, long>> others_;
+  std::vector<std::string> firstBreaches_;
 };
 
 // Codes a host answers with when it fails a call.

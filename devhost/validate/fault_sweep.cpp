@@ -24,9 +24,11 @@ void Sweep(Bench& bench, const Variant& variant) {
   size_t codes = bench.strictness() <= 2 ? 1 : bench.strictness() <= 4 ? 2 : 3;
   for (size_t n = 0; n < calls.size(); ++n) {
     const HostCall& call = calls[n];
-    // A string comparison cannot fail, only lie; a lie about which message
-    // this is misleads any plug-in.
-    if (call.operation == "SpIsEqual") continue;
+    // A question answered yes or no cannot fail, only lie (a lie about
+    // which message this is misleads any plug-in); host_quirks tries the
+    // answers a host may truly give.
+    if (call.operation == "SpIsEqual" || call.operation == "AdmDialogIsVisible")
+      continue;
     for (size_t c = 0; c < codes; ++c) {
       const FailureCode& code = FailureCodes()[c];
       for (bool persistent : {false, true}) {

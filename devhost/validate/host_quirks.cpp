@@ -60,14 +60,15 @@ void TestHostQuirks(Bench& bench) {
                                      FirstQuoted(acquired.back()->arguments);
                                Note(run.host.trace(), &reads);
                              });
-  clean = bench.Baseline("the standard session with \"" + lastSuite +
-                            "\" missing from About, noting what it reads",
-                        [&](SessionRun& run) {
-                          SessionWithFailure(run, lastSuite);
-                          Note(run.host.trace(), &reads);
-                        }) &&
-          clean;
   if (!clean) return;
+  // A plug-in that mishandles the failure is told so, and the quirks are
+  // still tried.
+  bench.Baseline("the standard session with \"" + lastSuite +
+                     "\" missing from About, noting what it reads",
+                 [&](SessionRun& run) {
+                   SessionWithFailure(run, lastSuite);
+                   Note(run.host.trace(), &reads);
+                 });
 
   std::vector<std::pair<std::string, unsigned char>> fills = {
       {"zero", 0x00}, {"0xFF", 0xFF}, {"0xA5", 0xA5}};

@@ -37,6 +37,10 @@ void ProgressWriter::SessionEnd(long number, long injected, bool imbalanced) {
                 (imbalanced ? "1" : "0"));
 }
 
+void ProgressWriter::Breach(const std::string& what) { Line('B', what); }
+
+void ProgressWriter::Finding(const std::string& reason) { Line('F', reason); }
+
 void ProgressWriter::Result(const std::string& status, long session,
                             const std::string& reason) {
   Line('R', status + " " + std::to_string(session) + " " + reason);
@@ -76,6 +80,12 @@ ProgressReport ReadProgress(const std::string& file) {
           }
           break;
         }
+        case 'B':
+          report.breaches.push_back(text);
+          break;
+        case 'F':
+          report.finding = text;
+          break;
         case 'R':
           report.finished = true;
           report.status = first;

@@ -6,6 +6,7 @@
 #include <stdio.h>
 
 #include <string>
+#include <vector>
 
 class ProgressWriter {
  public:
@@ -18,6 +19,10 @@ class ProgressWriter {
   void SessionStart(long number, const std::string& description);
   void Step(const std::string& what);
   void SessionEnd(long number, long injected, bool imbalanced);
+  // A kind of breach not reported before in this test.
+  void Breach(const std::string& what);
+  // What the test has found so far, should it end before its verdict.
+  void Finding(const std::string& reason);
   // The test's verdict; `session` is the first session that broke a rule
   // (0 for none).
   void Result(const std::string& status, long session,
@@ -36,6 +41,8 @@ struct ProgressReport {
   long lastSession = 0;
   std::string lastDescription;
   std::string lastStep;  // the last step of the last session, if any
+  std::string finding;  // the last finding written
+  std::vector<std::string> breaches;  // every kind, in order found
   bool finished = false;
   std::string status;
   long failedSession = 0;

@@ -42,6 +42,12 @@ std::string Json(const std::string& text) {
   return out + "\"";
 }
 
+std::string JoinJson(const std::vector<std::string>& texts) {
+  std::string out;
+  for (size_t i = 0; i < texts.size(); ++i) out += (i ? ", " : "") + Json(texts[i]);
+  return out;
+}
+
 }  // namespace
 
 void PrintRow(std::ostream& out, const TestResult& r) {
@@ -81,7 +87,8 @@ bool WriteJsonReport(const std::string& file, const ReportHeader& header,
            ", \"description\": " + Json(r.description) +
            ", \"status\": " + Json(r.status) + ", \"seconds\": " + seconds +
            ", \"reason\": " + Json(r.reason) +
-           ", \"reproduce\": " + Json(r.reproduce) +
+           ", \"reproduce\": " + Json(r.reproduce) + ", \"breaches\": [" +
+           JoinJson(r.breaches) + "]" +
            ", \"sessions\": " + std::to_string(r.sessions) +
            ", \"injected_failures\": " + std::to_string(r.injected) +
            ", \"imbalances\": " + std::to_string(r.imbalances) + "}";

@@ -67,6 +67,7 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
                        .count();
   ProgressReport report = ReadProgress(progress);
   remove(progress.c_str());
+  result.breaches = report.breaches;
   result.sessions = report.sessions;
   result.injected = report.injected;
   result.imbalances = report.imbalances;
@@ -82,6 +83,8 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
     result.status = "timed out";
     result.reason = std::string("no end within ") + limit + " s; stopped " +
                     Where(report);
+    if (!report.finding.empty())
+      result.reason += "; before that: " + report.finding;
   } else if (!report.finished || outcome.code != 0) {
     char how[64];
     if (outcome.kind == ChildOutcome::kKilledBySignal)
@@ -94,6 +97,8 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
       snprintf(how, sizeof how, "exit code %lu", outcome.code);
     result.status = "crashed";
     result.reason = std::string("ended by ") + how + " " + Where(report);
+    if (!report.finding.empty())
+      result.reason += "; before that: " + report.finding;
   } else {
     result.status = report.status;
     result.reason = report.reason;
