@@ -1,9 +1,11 @@
 # quaso_add_validation(NAME PLUGIN [STRICTNESS n] [SEED n] [TIMEOUT seconds]
 #                      [HOST target-or-path] [PLUGIN_ENV variable]
-#                      [TESTS name...])
+#                      [TESTS name...] [SINGLE])
 #
 # Registers a validation of PLUGIN (a target or a path) as CTest tests, one
-# per validator test, named NAME.<test>. HOST is the development host that
+# per validator test, named NAME.<test>; with SINGLE, as one test NAME that
+# runs them all in one validator run (where starting a program is dear, as
+# under Wine). HOST is the development host that
 # runs it (default: the quaso-devhost target); a cross build runs it through
 # CMAKE_CROSSCOMPILING_EMULATOR. With PLUGIN_ENV, the environment variable of
 # that name, when set while the tests run, names the plug-in instead. The
@@ -13,7 +15,7 @@ set(QUASO_VALIDATION_TESTS load life_cycle balance fault_sweep withheld_suites
 set(QUASO_VALIDATION_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run_validation.cmake)
 
 function(quaso_add_validation name plugin)
-  cmake_parse_arguments(V "" "STRICTNESS;SEED;TIMEOUT;HOST;PLUGIN_ENV" "TESTS"
+  cmake_parse_arguments(V "SINGLE" "STRICTNESS;SEED;TIMEOUT;HOST;PLUGIN_ENV" "TESTS"
                         ${ARGN})
   foreach(default STRICTNESS=5 SEED=1 TIMEOUT=30 HOST=quaso-devhost)
     string(REPLACE "=" ";" pair ${default})
@@ -36,14 +38,31 @@ function(quaso_add_validation name plugin)
   endif()
   # A list would be split by add_test; the runner joins it back.
   string(REPLACE ";" "|" emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
-  foreach(test ${V_TESTS})
-    add_test(NAME ${name}.${test}
+  set(runs "")
+  if(V_SINGLE)
+    set(only "")
+    foreach(test ${V_TESTS})
+      string(APPEND only "--only|${test}|")
+    endforeach()
+    list(APPEND runs "${name}=${only}")
+  else()
+    foreach(test ${V_TESTS})
+      list(APPEND runs "${name}.${test}=--only|${test}|")
+    endforeach()
+  endif()
+  list(LENGTH V_TESTS count)
+  foreach(run ${runs})
+    string(FIND "${run}" "=" equals)
+    string(SUBSTRING "${run}" 0 ${equals} test_name)
+    math(EXPR from "${equals} + 1")
+    string(SUBSTRING "${run}" ${from} -1 only)
+    add_test(NAME ${test_name}
       COMMAND ${CMAKE_COMMAND} "-DHOST=${host}" "-DEMULATOR=${emulator}"
               "-DPLUGIN=${path}" "-DPLUGIN_ENV=${V_PLUGIN_ENV}"
-              "-DARGS=--only|${test}|--seed|${V_SEED}|--strictness|${V_STRICTNESS}|--timeout|${V_TIMEOUT}"
+              "-DARGS=${only}--seed|${V_SEED}|--strictness|${V_STRICTNESS}|--timeout|${V_TIMEOUT}"
               -P ${QUASO_VALIDATION_RUNNER})
     # The validator's own limit ends a hung test; this one is a backstop.
-    math(EXPR limit "${V_TIMEOUT} * 2 + 60")
-    set_tests_properties(${name}.${test} PROPERTIES TIMEOUT ${limit})
+    math(EXPR limit "(${V_TIMEOUT} + 30) * ${count}")
+    set_tests_properties(${test_name} PROPERTIES TIMEOUT ${limit})
   endforeach()
 endfunction()

@@ -53,6 +53,9 @@ size_t DevHost::Begin(const char* suite, const char* operation,
       *injected = fault.code;
     }
   }
+  // A plug-in calling the host in an endless loop must meet the time limit
+  // of whoever runs it, not exhaust the host's memory first.
+  if (trace_.Size() >= kTraceLimit) return kUntraced;
   TraceEntry entry;
   entry.suite = suite ? suite : "";
   entry.operation = operation;
@@ -63,6 +66,7 @@ size_t DevHost::Begin(const char* suite, const char* operation,
 }
 
 void DevHost::End(size_t index, std::string result, bool faulted) {
+  if (index == kUntraced) return;
   // The trace only grows, so the index stays valid across nested calls.
   TraceEntry& entry = trace_.At(index);
   entry.result = std::move(result);

@@ -58,6 +58,9 @@ class DevHost {
                bool* faulted, HostError* injected);
   // Ends the call begun at `index` with its rendered result.
   void End(size_t index, std::string result, bool faulted);
+  // The trace keeps this many calls; Begin answers kUntraced after that.
+  static constexpr size_t kTraceLimit = 500000;
+  static constexpr size_t kUntraced = static_cast<size_t>(-1);
 
   Trace& trace() { return trace_; }
   const Trace& trace() const { return trace_; }
