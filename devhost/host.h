@@ -51,6 +51,21 @@ class DevHost {
   void WithholdSuite(const std::string& name) { withheld_.insert(name); }
   void ClearFaults();
 
+  // --- Answers ------------------------------------------------------------
+  // Makes every call of `operation` from now on take its effect as usual but
+  // answer `value`, as a host that answers so would (a visibility of 256).
+  // Traced as an ordinary result, not a fault; for operations answering an
+  // integer or boolean. The most recent answer for an operation wins.
+  void Answer(const std::string& operation, int32_t value) {
+    answers_[operation] = value;
+  }
+  // The answer set for `operation`, or null.
+  const int32_t* AnswerFor(const char* operation) const {
+    if (answers_.empty()) return nullptr;
+    auto found = answers_.find(operation);
+    return found == answers_.end() ? nullptr : &found->second;
+  }
+
   // --- Gate ---------------------------------------------------------------
   // Starts a call: records it and returns its trace index; sets *injected
   // and returns true in *faulted when a fault applies.
@@ -165,6 +180,7 @@ class DevHost {
   std::vector<std::string> violations_;
   std::vector<Fault> faults_;
   std::set<std::string> withheld_;
+  std::map<std::string, int32_t, std::less<>> answers_;
   std::map<std::string, Offer> offers_;
   std::map<std::string, int> holds_;
   std::map<void*, Block> blocks_;
@@ -177,7 +193,7 @@ class DevHost {
 
 // Runs `body` through the gate for an operation answering a value. A fault
 // skips the body: an integer answer takes the injected code, a reference
-// becomes null.
+// becomes null. An answer set with Answer replaces the body's integer answer.
 template <typename T, typename Body>
 T GateValue(const char* suite, const char* operation, std::string arguments,
             Body body) {
@@ -191,6 +207,9 @@ T GateValue(const char* suite, const char* operation, std::string arguments,
     if constexpr (!std::is_pointer_v<T>) value = static_cast<T>(code);
   } else {
     value = body();
+    if constexpr (!std::is_pointer_v<T>)
+      if (const int32_t* answer = host.AnswerFor(operation))
+        value = static_cast<T>(*answer);
   }
   host.End(index, RenderArg(value), faulted);
   return value;
@@ -215,4 +234,3 @@ void GateVoid(const char* suite, const char* operation, std::string arguments,
   if (!faulted) body();
   host.End(index, "", faulted);
 }
-

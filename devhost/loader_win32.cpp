@@ -1,6 +1,8 @@
 #include <stdio.h>
 #include <windows.h>
 
+#include <string>
+
 #include "devhost/loader.h"
 
 namespace {
@@ -19,18 +21,35 @@ std::string LastErrorText() {
   return withCode;
 }
 
-BOOL CALLBACK TakeFirstName(HMODULE, LPCSTR, LPSTR name, LONG_PTR first) {
-  *reinterpret_cast<LPSTR*>(first) = name;
+// A resource name as EnumResourceNamesA hands it over: an ID, or a text
+// that lives only during the callback and so is copied there.
+struct ResourceName {
+  bool found = false;
+  WORD id = 0;       // when the name is an ID
+  std::string text;  // otherwise
+  LPCSTR get() const {
+    return text.empty() ? MAKEINTRESOURCEA(id) : text.c_str();
+  }
+};
+
+BOOL CALLBACK TakeFirstName(HMODULE, LPCSTR, LPSTR name, LONG_PTR out) {
+  ResourceName& first = *reinterpret_cast<ResourceName*>(out);
+  first.found = true;
+  if (IS_INTRESOURCE(name))
+    first.id = LOWORD(reinterpret_cast<ULONG_PTR>(name));
+  else
+    first.text = name;
   return FALSE;  // the first property list is the one the application reads
 }
 
 // The property list's bytes, or false when the library carries none.
 bool FindPropertyList(HMODULE module, const unsigned char** data,
                       size_t* size) {
-  LPSTR name = nullptr;
+  ResourceName name;
   EnumResourceNamesA(module, "PIPL", TakeFirstName,
                      reinterpret_cast<LONG_PTR>(&name));
-  HRSRC found = name ? FindResourceA(module, name, "PIPL") : nullptr;
+  HRSRC found =
+      name.found ? FindResourceA(module, name.get(), "PIPL") : nullptr;
   HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
   if (!loaded) return false;
   *data = static_cast<const unsigned char*>(LockResource(loaded));

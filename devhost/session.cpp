@@ -1,5 +1,7 @@
 #include "devhost/session.h"
 
+#include <string.h>
+
 #include "host/names.h"
 
 PluginSession::PluginSession(DevHost& host, std::string path)
@@ -13,12 +15,23 @@ bool PluginSession::Load() {
 
 HostError PluginSession::Send(const char* caller, const char* selector,
                               void* target) {
+  // After an unload or a failed load there is no entry point to call.
+  if (!library_.loaded() || !library_.entry()) {
+    error_ = "plug-in \"" + path_ + "\" is not loaded, so the message \"" +
+             caller + "\"/\"" + selector +
+             "\" was not sent; load it (or reload it) first";
+    return kHostErrNotLoaded;
+  }
   message_ = HostMessage{};
   message_.checkWord = 0x51504C47;  // 'QPLG'
   message_.pluginRef = host_.pluginRef();
   message_.globals = globals_;
   message_.basicSuite = host_.basicSuite();
-  message_.menuItem = static_cast<HostMenuItemHandle>(target);
+  // The plug-in reads byte 16 through the member its caller names.
+  if (strcmp(caller, kCallerAiNotifier) == 0)
+    message_.notifier = static_cast<HostNotifierHandle>(target);
+  else
+    message_.menuItem = static_cast<HostMenuItemHandle>(target);
 
   bool faulted = false;
   HostError ignored = 0;

@@ -8,6 +8,9 @@
 #include "devhost/host.h"
 #include "devhost/loader.h"
 
+// What Send answers, sending nothing, while no library is loaded.
+inline constexpr HostError kHostErrNotLoaded = 0x214E4C64;  // '!NLd'
+
 class PluginSession {
  public:
   PluginSession(DevHost& host, std::string path);
@@ -19,7 +22,8 @@ class PluginSession {
   const PluginProperties& properties() const { return library_.properties(); }
 
   // Sends one message; `target` is the menu item or notifier handle at byte
-  // 16 of the record.
+  // 16 of the record. While no library is loaded (after an unload or a
+  // failed load) it sends nothing and answers kHostErrNotLoaded, error() set.
   HostError Send(const char* caller, const char* selector,
                  void* target = nullptr);
 

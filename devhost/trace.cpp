@@ -40,9 +40,15 @@ std::string Trace::Text(size_t from) const {
 
 std::string RenderArg(const char* text) {
   if (!text) return "null";
+  // Never more than the bound is read: a text without its terminator must
+  // not run the read on through memory.
   size_t length = 0;
-  while (text[length] && length < 300) ++length;
-  return QuoteText(text, length);
+  while (length < kTraceTextLimit && text[length]) ++length;
+  std::string out = QuoteText(text, length);
+  if (length == kTraceTextLimit)
+    out +=
+        "...[cut: no end within " + std::to_string(kTraceTextLimit) + " bytes]";
+  return out;
 }
 
 std::string RenderArg(const unsigned char* lengthPrefixed) {

@@ -1,6 +1,7 @@
 // The record of every host operation a plug-in called, in call order.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <string>
@@ -37,6 +38,10 @@ class Trace {
  private:
   std::vector<TraceEntry> entries_;
 };
+
+// The most bytes of one text the trace reads. A text with no terminator
+// among them is shown up to here and marked "...[cut: no end within N bytes]".
+inline constexpr size_t kTraceTextLimit = 4096;
 
 // Renders arguments the way they are written in code.
 std::string RenderArg(const char* text);

@@ -82,7 +82,7 @@ TEST_P(DestroyProcedure, WritesTheFourPreferencesInOrderThenLetsGo) {
   Palette()->group = "Bottom Dock";
   Palette()->dockCode = 0x1C02;
   std::string palette = Ref(Palette());
-  if (c.visibleAnswer) host.FailEvery("AdmDialogIsVisible", *c.visibleAnswer);
+  if (c.visibleAnswer) host.Answer("AdmDialogIsVisible", *c.visibleAnswer);
 
   size_t mark = Mark();
   ASSERT_EQ(session.Shutdown(), 0);

@@ -135,7 +135,7 @@ TEST_P(Menu, ShowsHidesAndChecksAsThePaletteIs) {
   ASSERT_EQ(host.menus.Add(host.pluginRef(), "Other", &record, 1, &foreign), 0);
   HostMenuItemHandle handle =
       c.handle == Handle::kOwn ? Item()->handle() : foreign;
-  if (c.visibleAnswer) host.FailEvery("AdmDialogIsVisible", *c.visibleAnswer);
+  if (c.visibleAnswer) host.Answer("AdmDialogIsVisible", *c.visibleAnswer);
 
   size_t mark = Mark();
   EXPECT_EQ(session.Send(kCallerAiMenu, c.selector, handle), 0);
@@ -155,7 +155,9 @@ TEST_P(Menu, ShowsHidesAndChecksAsThePaletteIs) {
             c.wantCheck[0] == std::string("own") ? Item()->handle() : foreign),
         static_cast<int32_t>(std::stoi(c.wantCheck[1]))));
   EXPECT_EQ(ArgsOf("AiCheckMenuItem", mark), checks);
-  host.ClearFaults();
+  // A host that answers 256 is an ordinary host, not a fault.
+  for (const TraceEntry* call : host.trace().Calls("AdmDialogIsVisible"))
+    EXPECT_FALSE(call->fault) << call->Line();
   EXPECT_EQ(session.Shutdown(), 0);
   EXPECT_EQ(host.Unbalanced(), std::vector<std::string>{});
 }
