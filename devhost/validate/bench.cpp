@@ -189,14 +189,14 @@ bool Bench::Run(const std::string& description,
   return false;
 }
 
-std::vector<std::string> Bench::Breaches(SessionRun& run,
-                                         long injected) const {
+std::vector<std::string> Bench::Breaches(SessionRun& run, long injected) const {
   std::vector<std::string> out = run.problems;
   for (const std::string& v : run.host.violations())
     if (Breach(v, injected != 0)) out.push_back(v);
   bool refusedGiveBack = false;
   for (const TraceEntry& entry : run.host.trace().Entries())
-    refusedGiveBack = refusedGiveBack || (entry.fault && GivesBack(entry.operation));
+    refusedGiveBack =
+        refusedGiveBack || (entry.fault && GivesBack(entry.operation));
   if (!run.settled() || refusedGiveBack) return out;
   for (const std::string& line : run.host.Unbalanced())
     out.push_back("unbalanced: " + line);

@@ -14,12 +14,12 @@ struct Variant {
 
 void Sweep(Bench& bench, const Variant& variant) {
   std::vector<HostCall> calls;
-  bool clean = bench.Baseline(
-      std::string(variant.name) + ", counting its host calls",
-      [&](SessionRun& run) {
-        variant.body(run);
-        calls = HostCalls(run.host.trace());
-      });
+  bool clean =
+      bench.Baseline(std::string(variant.name) + ", counting its host calls",
+                     [&](SessionRun& run) {
+                       variant.body(run);
+                       calls = HostCalls(run.host.trace());
+                     });
   if (!clean) return;  // every faulted run would break the same way
   size_t codes = bench.strictness() <= 2 ? 1 : bench.strictness() <= 4 ? 2 : 3;
   for (size_t n = 0; n < calls.size(); ++n) {
@@ -32,11 +32,10 @@ void Sweep(Bench& bench, const Variant& variant) {
     for (size_t c = 0; c < codes; ++c) {
       const FailureCode& code = FailureCodes()[c];
       for (bool persistent : {false, true}) {
-        std::string what = std::string(variant.name) + ": fail call " +
-                           std::to_string(n + 1) + " (" + call.operation +
-                           " #" + std::to_string(call.nth) + ") " +
-                           (persistent ? "persistently" : "once") + " with " +
-                           code.name;
+        std::string what =
+            std::string(variant.name) + ": fail call " + std::to_string(n + 1) +
+            " (" + call.operation + " #" + std::to_string(call.nth) + ") " +
+            (persistent ? "persistently" : "once") + " with " + code.name;
         bench.Session(what, variant.body, [&](DevHost& host) {
           if (persistent)
             host.FailFrom(call.operation, call.nth, code.code);
@@ -51,9 +50,8 @@ void Sweep(Bench& bench, const Variant& variant) {
 }  // namespace
 
 void TestFaultSweep(Bench& bench) {
-  Sweep(bench, {"standard session", [](SessionRun& run) {
-                  StandardSession(run);
-                }});
+  Sweep(bench,
+        {"standard session", [](SessionRun& run) { StandardSession(run); }});
   if (bench.strictness() >= 7)
     Sweep(bench, {"standard session with reloads", [](SessionRun& run) {
                     StandardSession(run, [&](MessageKind, bool before) {

@@ -50,16 +50,14 @@ void SessionWithFailure(SessionRun& run, const std::string& lastSuite) {
 void TestHostQuirks(Bench& bench) {
   Reads reads;
   std::string lastSuite;
-  bool clean = bench.Baseline("the standard session, noting what it reads",
-                             [&](SessionRun& run) {
-                               StandardSession(run);
-                               auto acquired =
-                                   run.host.trace().Calls("SpAcquireSuite");
-                               if (!acquired.empty())
-                                 lastSuite =
-                                     FirstQuoted(acquired.back()->arguments);
-                               Note(run.host.trace(), &reads);
-                             });
+  bool clean = bench.Baseline(
+      "the standard session, noting what it reads", [&](SessionRun& run) {
+        StandardSession(run);
+        auto acquired = run.host.trace().Calls("SpAcquireSuite");
+        if (!acquired.empty())
+          lastSuite = FirstQuoted(acquired.back()->arguments);
+        Note(run.host.trace(), &reads);
+      });
   if (!clean) return;
   // A plug-in that mishandles the failure is told so, and the quirks are
   // still tried.
@@ -73,16 +71,19 @@ void TestHostQuirks(Bench& bench) {
   std::vector<std::pair<std::string, unsigned char>> fills = {
       {"zero", 0x00}, {"0xFF", 0xFF}, {"0xA5", 0xA5}};
   if (bench.strictness() >= 5)
-    fills.push_back({"seeded", static_cast<unsigned char>(bench.seed() * 131 + 7)});
+    fills.push_back(
+        {"seeded", static_cast<unsigned char>(bench.seed() * 131 + 7)});
   for (const auto& [name, fill] : fills)
-    bench.Session("new blocks filled with " + name + " bytes",
-                  [&](SessionRun& run) { SessionWithFailure(run, lastSuite); },
-                  [fill = fill](DevHost& host) { host.set_blockFill(fill); });
+    bench.Session(
+        "new blocks filled with " + name + " bytes",
+        [&](SessionRun& run) { SessionWithFailure(run, lastSuite); },
+        [fill = fill](DevHost& host) { host.set_blockFill(fill); });
 
   for (HostBoolean truth : {2, 256, -1, INT32_MIN})
-    bench.Session("\"true\" answered as " + std::to_string(truth),
-                  [&](SessionRun& run) { SessionWithFailure(run, lastSuite); },
-                  [truth](DevHost& host) { host.trueAnswer = truth; });
+    bench.Session(
+        "\"true\" answered as " + std::to_string(truth),
+        [&](SessionRun& run) { SessionWithFailure(run, lastSuite); },
+        [truth](DevHost& host) { host.trueAnswer = truth; });
 
   // The longest the host promises: 63 characters of a stored string (a
   // longer one is cut), the extremes of integers and points, and list

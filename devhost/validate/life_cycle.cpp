@@ -21,14 +21,14 @@ void TestLifeCycle(Bench& bench) {
     Expect(run, "Shutdown", run.Shutdown());
   });
   int warm = 2 + bench.strictness() / 3;
-  bench.Session("start-up and shut-down " + std::to_string(warm) +
-                    " times in one load",
-                [warm](SessionRun& run) {
-                  for (int i = 0; i < warm; ++i) {
-                    Expect(run, "Startup", run.Startup());
-                    Expect(run, "Shutdown", run.Shutdown());
-                  }
-                });
+  bench.Session(
+      "start-up and shut-down " + std::to_string(warm) + " times in one load",
+      [warm](SessionRun& run) {
+        for (int i = 0; i < warm; ++i) {
+          Expect(run, "Startup", run.Startup());
+          Expect(run, "Shutdown", run.Shutdown());
+        }
+      });
   bench.Session("the standard session twice in one load", [](SessionRun& run) {
     StandardSession(run);
     StandardSession(run);
@@ -43,13 +43,12 @@ void TestLifeCycle(Bench& bench) {
                   }
                   StandardSession(run);
                 });
-  bench.Session("unload and reload between every message",
-                [](SessionRun& run) {
-                  run.UnloadReload();
-                  StandardSession(run, [&](MessageKind, bool before) {
-                    if (!before) run.UnloadReload();
-                  });
-                });
+  bench.Session("unload and reload between every message", [](SessionRun& run) {
+    run.UnloadReload();
+    StandardSession(run, [&](MessageKind, bool before) {
+      if (!before) run.UnloadReload();
+    });
+  });
 }
 
 void TestBalance(Bench& bench) {

@@ -15,7 +15,8 @@ namespace {
 constexpr int32_t kInterfaceVersion = 2;
 
 std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  for (char& c : text)
+    c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
   return text;
 }
 
@@ -23,11 +24,11 @@ std::string Lower(std::string text) {
 // (a compiler's runtime, say) fails on a machine without it.
 bool SystemDll(const std::string& name) {
   static const char* const kSystem[] = {
-      "kernel32.dll", "user32.dll",  "gdi32.dll",    "advapi32.dll",
-      "msvcrt.dll",   "ntdll.dll",   "comctl32.dll", "comdlg32.dll",
-      "shell32.dll",  "ole32.dll",   "oleaut32.dll", "version.dll",
-      "shlwapi.dll",  "winmm.dll",   "imm32.dll",    "ws2_32.dll",
-      "uxtheme.dll",  "rpcrt4.dll",  "secur32.dll",  "crypt32.dll"};
+      "kernel32.dll", "user32.dll", "gdi32.dll",    "advapi32.dll",
+      "msvcrt.dll",   "ntdll.dll",  "comctl32.dll", "comdlg32.dll",
+      "shell32.dll",  "ole32.dll",  "oleaut32.dll", "version.dll",
+      "shlwapi.dll",  "winmm.dll",  "imm32.dll",    "ws2_32.dll",
+      "uxtheme.dll",  "rpcrt4.dll", "secur32.dll",  "crypt32.dll"};
   std::string lower = Lower(name);
   if (lower.rfind("api-ms-win-", 0) == 0) return true;
   for (const char* system : kSystem)
@@ -50,22 +51,25 @@ std::string CheckPe(const std::string& path) {
   PeFile pe;
   if (!pe.Open(path)) return pe.error();
   if (pe.machine() != kPeMachineI386 || pe.is64())
-    return "\"" + path + "\" is built for " + PeFile::MachineName(pe.machine()) +
-           (pe.is64() ? " as PE32+" : "") +
+    return "\"" + path + "\" is built for " +
+           PeFile::MachineName(pe.machine()) + (pe.is64() ? " as PE32+" : "") +
            "; the host loads 32-bit x86 (PE32) libraries only";
   if (!pe.isDll())
-    return "\"" + path + "\" is a program, not a DLL; build the plug-in as a "
+    return "\"" + path +
+           "\" is a program, not a DLL; build the plug-in as a "
            "shared library";
   std::vector<uint8_t> list;
   if (!pe.Resource("PIPL", &list))
-    return "\"" + path + "\" carries no plug-in property list (resource type "
+    return "\"" + path +
+           "\" carries no plug-in property list (resource type "
            "\"PIPL\"); the host would not recognise it";
   PluginProperties properties;
   std::string why;
   if (!ReadPropertyList(list.data(), list.size(), &properties, &why))
     return "the property list of \"" + path + "\" is bad: " + why;
   if (properties.kind != kPiplPluginKind)
-    return "the property list of \"" + path + "\" names another kind of "
+    return "the property list of \"" + path +
+           "\" names another kind of "
            "plug-in";
   if (properties.interfaceVersion != kInterfaceVersion)
     return "the property list of \"" + path + "\" declares interface version " +
@@ -88,7 +92,8 @@ void TestLoad(Bench& bench) {
   bool elf = IsElf(path);
 #ifdef _WIN32
   if (elf) {
-    bench.Fail("\"" + path + "\" is a Linux shared object; the Windows host "
+    bench.Fail("\"" + path +
+               "\" is a Linux shared object; the Windows host "
                "loads Windows DLLs");
     return;
   }
@@ -102,7 +107,8 @@ void TestLoad(Bench& bench) {
   }
 #ifndef _WIN32
   if (!elf) {
-    bench.Fail("\"" + path + "\" is a Windows DLL; validate it with the "
+    bench.Fail("\"" + path +
+               "\" is a Windows DLL; validate it with the "
                "Windows build of the host (quaso-devhost.exe under Wine)");
     return;
   }

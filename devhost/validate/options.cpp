@@ -73,8 +73,8 @@ bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
       char* end = nullptr;
       double seconds = strtod(text, &end);
       if (!*text || *end || !(seconds > 0) || seconds > 86400) {
-        *error = "--timeout needs seconds above 0, not \"" +
-                 std::string(text) + "\"";
+        *error = "--timeout needs seconds above 0, not \"" + std::string(text) +
+                 "\"";
         return false;
       }
       out->timeoutSeconds = seconds;

@@ -8,13 +8,13 @@
 
 struct ValidateOptions {
   std::string plugin;
-  bool list = false;               // --list: print the tests and stop
-  std::vector<std::string> only;   // --only NAME (repeatable): run these
-  uint64_t seed = 0;               // --seed N: the random parts
-  int strictness = 5;              // --strictness 1..10: how far they go
-  std::string json;                // --json FILE: the report as JSON
-  double timeoutSeconds = 30;      // --timeout S: limit per test
-  long session = 0;                // --session N: only session N, traced
+  bool list = false;              // --list: print the tests and stop
+  std::vector<std::string> only;  // --only NAME (repeatable): run these
+  uint64_t seed = 0;              // --seed N: the random parts
+  int strictness = 5;             // --strictness 1..10: how far they go
+  std::string json;               // --json FILE: the report as JSON
+  double timeoutSeconds = 30;     // --timeout S: limit per test
+  long session = 0;               // --session N: only session N, traced
   // Hidden: this process is the child that runs test `child` and reports
   // its progress to `progress`.
   std::string child;

@@ -14,10 +14,12 @@ extern char** environ;
 ChildOutcome RunChildProcess(const std::vector<std::string>& arguments,
                              double seconds) {
   std::vector<char*> argv;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : arguments)
+    argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   pid_t pid = 0;
-  int error = posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+  int error =
+      posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
   if (error != 0)
     return {ChildOutcome::kNotStarted, 0,
             "cannot start \"" + arguments[0] + "\": " + strerror(error)};

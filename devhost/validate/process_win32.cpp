@@ -28,7 +28,8 @@ std::string Quote(const std::string& arg) {
 ChildOutcome RunChildProcess(const std::vector<std::string>& arguments,
                              double seconds) {
   std::string line;
-  for (const std::string& a : arguments) line += (line.empty() ? "" : " ") + Quote(a);
+  for (const std::string& a : arguments)
+    line += (line.empty() ? "" : " ") + Quote(a);
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -36,17 +37,17 @@ ChildOutcome RunChildProcess(const std::vector<std::string>& arguments,
   writable.push_back(0);
   // A crashing child must not stop for an error box nobody will close.
   UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-  BOOL started = CreateProcessA(arguments[0].c_str(), writable.data(), nullptr,
-                                nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                &process);
+  BOOL started =
+      CreateProcessA(arguments[0].c_str(), writable.data(), nullptr, nullptr,
+                     FALSE, 0, nullptr, nullptr, &startup, &process);
   SetErrorMode(previous);
   if (!started)
     return {ChildOutcome::kNotStarted, GetLastError(),
             "cannot start \"" + arguments[0] + "\" (error " +
                 std::to_string(GetLastError()) + ")"};
   CloseHandle(process.hThread);
-  DWORD waited = WaitForSingleObject(process.hProcess,
-                                     static_cast<DWORD>(seconds * 1000));
+  DWORD waited =
+      WaitForSingleObject(process.hProcess, static_cast<DWORD>(seconds * 1000));
   ChildOutcome outcome{ChildOutcome::kExited, 0, ""};
   if (waited == WAIT_TIMEOUT) {
     TerminateProcess(process.hProcess, 0xDEAD);

@@ -60,7 +60,8 @@ ProgressReport ReadProgress(const std::string& file) {
       std::string text = line.substr(2);
       size_t space = text.find(' ');
       std::string first = text.substr(0, space);
-      std::string rest = space == std::string::npos ? "" : text.substr(space + 1);
+      std::string rest =
+          space == std::string::npos ? "" : text.substr(space + 1);
       switch (line[0]) {
         case 'S':
           ++report.sessions;
@@ -90,7 +91,8 @@ ProgressReport ReadProgress(const std::string& file) {
           report.finished = true;
           report.status = first;
           report.failedSession = atol(rest.c_str());
-          report.reason = rest.substr(std::min(rest.size(), rest.find(' ') + 1));
+          report.reason =
+              rest.substr(std::min(rest.size(), rest.find(' ') + 1));
           break;
       }
     }

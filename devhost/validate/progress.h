@@ -41,7 +41,7 @@ struct ProgressReport {
   long lastSession = 0;
   std::string lastDescription;
   std::string lastStep;  // the last step of the last session, if any
-  std::string finding;  // the last finding written
+  std::string finding;   // the last finding written
   std::vector<std::string> breaches;  // every kind, in order found
   bool finished = false;
   std::string status;

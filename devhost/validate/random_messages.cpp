@@ -65,7 +65,9 @@ std::vector<ModelDialog*> OwnDialogs(SessionRun& run) {
 
 void RandomSequence(SessionRun& run, Random& random, int length) {
   // A foreign plug-in's item and notifier live in the same host.
-  char text[] = "\x07" "Foreign";
+  char text[] =
+      "\x07"
+      "Foreign";
   HostMenuRecord record = {"Tool Palettes",
                            reinterpret_cast<unsigned char*>(text)};
   HostMenuItemHandle foreignItem = nullptr;
@@ -80,8 +82,8 @@ void RandomSequence(SessionRun& run, Random& random, int length) {
     for (int presses = static_cast<int>(random.Below(3)); presses > 0;
          --presses) {
       if (dialog.items.empty()) break;
-      run.host.dialogs.Press(dialog,
-                             dialog.items[random.Below(dialog.items.size())]->id);
+      run.host.dialogs.Press(
+          dialog, dialog.items[random.Below(dialog.items.size())]->id);
       if (dialog.modalEnded) return;
     }
     run.host.dialogs.Press(dialog, 1);
@@ -102,8 +104,7 @@ void RandomSequence(SessionRun& run, Random& random, int length) {
                      HandleName(handle) + " notifier");
         break;
       case 3:
-        run.Send(kCallerAiMenu, kSelectorAiGo,
-                 MenuHandle(run, random, handle),
+        run.Send(kCallerAiMenu, kSelectorAiGo, MenuHandle(run, random, handle),
                  std::string("\"AI Menu\"/\"AI Go\" with ") +
                      HandleName(handle) + " menu item");
         break;
@@ -117,14 +118,14 @@ void RandomSequence(SessionRun& run, Random& random, int length) {
         run.About();
         break;
       case 6: {
-        static const char* const kCallers[] = {
-            kCallerSpInterface, kCallerAiMenu, kCallerAiNotifier,
-            "Validator Unknown Caller"};
+        static const char* const kCallers[] = {kCallerSpInterface,
+                                               kCallerAiMenu, kCallerAiNotifier,
+                                               "Validator Unknown Caller"};
         const char* caller = kCallers[random.Below(4)];
-        run.Send(caller, "Validator Unknown Selector",
-                 MenuHandle(run, random, handle),
-                 std::string("\"") + caller +
-                     "\"/\"Validator Unknown Selector\"");
+        run.Send(
+            caller, "Validator Unknown Selector",
+            MenuHandle(run, random, handle),
+            std::string("\"") + caller + "\"/\"Validator Unknown Selector\"");
         break;
       }
       case 7:

@@ -44,7 +44,8 @@ std::string Json(const std::string& text) {
 
 std::string JoinJson(const std::vector<std::string>& texts) {
   std::string out;
-  for (size_t i = 0; i < texts.size(); ++i) out += (i ? ", " : "") + Json(texts[i]);
+  for (size_t i = 0; i < texts.size(); ++i)
+    out += (i ? ", " : "") + Json(texts[i]);
   return out;
 }
 
@@ -54,8 +55,9 @@ void PrintRow(std::ostream& out, const TestResult& r) {
   char head[96];
   snprintf(head, sizeof head, "%-16s %-9s %7.1fs  ", r.name.c_str(),
            r.status.c_str(), r.seconds);
-  out << head << (r.reason.empty() ? std::to_string(r.sessions) + " sessions"
-                                   : r.reason)
+  out << head
+      << (r.reason.empty() ? std::to_string(r.sessions) + " sessions"
+                           : r.reason)
       << "\n";
   if (!r.reproduce.empty()) out << "    rerun: " << r.reproduce << "\n";
   out.flush();
@@ -74,11 +76,12 @@ bool WriteJsonReport(const std::string& file, const ReportHeader& header,
                      const std::vector<TestResult>& results,
                      std::string* error) {
   Totals t = Sum(results);
-  std::string out = "{\n  \"plugin\": " + Json(header.plugin) +
-                    ",\n  \"seed\": " + std::to_string(header.seed) +
-                    ",\n  \"strictness\": " + std::to_string(header.strictness) +
-                    ",\n  \"timeout_seconds\": " +
-                    std::to_string(header.timeoutSeconds) + ",\n  \"tests\": [";
+  std::string out =
+      "{\n  \"plugin\": " + Json(header.plugin) +
+      ",\n  \"seed\": " + std::to_string(header.seed) +
+      ",\n  \"strictness\": " + std::to_string(header.strictness) +
+      ",\n  \"timeout_seconds\": " + std::to_string(header.timeoutSeconds) +
+      ",\n  \"tests\": [";
   for (size_t i = 0; i < results.size(); ++i) {
     const TestResult& r = results[i];
     char seconds[32];

@@ -15,13 +15,20 @@ const std::vector<MessageKind>& MessageKinds() {
 
 const char* KindName(MessageKind kind) {
   switch (kind) {
-    case MessageKind::kStartup: return "Startup";
-    case MessageKind::kApplicationStarted: return "application-started";
-    case MessageKind::kMenusOpen: return "AI Update";
-    case MessageKind::kMenuChosen: return "AI Go";
-    case MessageKind::kAbout: return "About";
-    case MessageKind::kUnknownSelector: return "unknown-selector";
-    case MessageKind::kShutdown: return "Shutdown";
+    case MessageKind::kStartup:
+      return "Startup";
+    case MessageKind::kApplicationStarted:
+      return "application-started";
+    case MessageKind::kMenusOpen:
+      return "AI Update";
+    case MessageKind::kMenuChosen:
+      return "AI Go";
+    case MessageKind::kAbout:
+      return "About";
+    case MessageKind::kUnknownSelector:
+      return "unknown-selector";
+    case MessageKind::kShutdown:
+      return "Shutdown";
   }
   return "?";
 }

@@ -17,7 +17,8 @@ namespace {
 int RunChildTest(const ValidateOptions& options) {
   const ValidationTest* test = FindValidationTest(options.child);
   if (!test) {
-    std::cerr << "quaso-devhost validate: no test \"" << options.child << "\"\n";
+    std::cerr << "quaso-devhost validate: no test \"" << options.child
+              << "\"\n";
     return 2;
   }
   ProgressWriter progress(options.progress);
@@ -50,10 +51,10 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
   std::string progress = TemporaryFile(test.name);
   remove(progress.c_str());
   std::vector<std::string> args = {
-      self,         "validate",
-      "--child",    test.name,
-      "--progress", progress,
-      "--seed",     std::to_string(options.seed),
+      self,           "validate",
+      "--child",      test.name,
+      "--progress",   progress,
+      "--seed",       std::to_string(options.seed),
       "--strictness", std::to_string(options.strictness)};
   if (options.session) {
     args.push_back("--session");
@@ -62,9 +63,9 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
   args.push_back(options.plugin);
   auto start = std::chrono::steady_clock::now();
   ChildOutcome outcome = RunChildProcess(args, options.timeoutSeconds);
-  result.seconds = std::chrono::duration<double>(
-                       std::chrono::steady_clock::now() - start)
-                       .count();
+  result.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+          .count();
   ProgressReport report = ReadProgress(progress);
   remove(progress.c_str());
   result.breaches = report.breaches;
@@ -81,8 +82,8 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
     char limit[32];
     snprintf(limit, sizeof limit, "%g", options.timeoutSeconds);
     result.status = "timed out";
-    result.reason = std::string("no end within ") + limit + " s; stopped " +
-                    Where(report);
+    result.reason =
+        std::string("no end within ") + limit + " s; stopped " + Where(report);
     if (!report.finding.empty())
       result.reason += "; before that: " + report.finding;
   } else if (!report.finished || outcome.code != 0) {
@@ -105,11 +106,12 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
     session = report.failedSession;
   }
   if (result.status != "passed" && result.status != "skipped")
-    result.reproduce = Quoted(self) + " validate --only " + test.name +
-                       " --seed " + std::to_string(options.seed) +
-                       " --strictness " + std::to_string(options.strictness) +
-                       (session ? " --session " + std::to_string(session) : "") +
-                       " " + Quoted(options.plugin);
+    result.reproduce =
+        Quoted(self) + " validate --only " + test.name + " --seed " +
+        std::to_string(options.seed) + " --strictness " +
+        std::to_string(options.strictness) +
+        (session ? " --session " + std::to_string(session) : "") + " " +
+        Quoted(options.plugin);
   return result;
 }
 
@@ -118,8 +120,8 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
 int RunValidate(int argc, char** argv) {
   ValidateOptions options;
   std::string error;
-  if (argc > 1 && (std::string(argv[1]) == "--help" ||
-                   std::string(argv[1]) == "-h")) {
+  if (argc > 1 &&
+      (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
     std::cout << ValidateUsage();
     return 0;
   }
@@ -143,13 +145,14 @@ int RunValidate(int argc, char** argv) {
   }
   for (const ValidationTest& test : ValidationTests()) {
     bool wanted = options.only.empty();
-    for (const std::string& name : options.only) wanted = wanted || name == test.name;
+    for (const std::string& name : options.only)
+      wanted = wanted || name == test.name;
     if (wanted) chosen.push_back(&test);
   }
   std::string self = SelfPath();
   std::cout << "validating " << options.plugin << " (seed " << options.seed
-            << ", strictness " << options.strictness << ", " << options.timeoutSeconds
-            << " s a test)\n";
+            << ", strictness " << options.strictness << ", "
+            << options.timeoutSeconds << " s a test)\n";
   std::vector<TestResult> results;
   bool loadFailed = false;
   for (const ValidationTest* test : chosen) {
@@ -176,7 +179,8 @@ int RunValidate(int argc, char** argv) {
     }
   }
   for (const TestResult& r : results)
-    if (r.status == "failed" || r.status == "crashed" || r.status == "timed out")
+    if (r.status == "failed" || r.status == "crashed" ||
+        r.status == "timed out")
       return 1;
   return 0;
 }

@@ -76,7 +76,9 @@ HostError Startup(HostMessage* message) {
   gGlobals = static_cast<Globals*>(block);
   *gGlobals = Globals{};
   gGlobals->keptPreference = sPreference;
-  static unsigned char text[] = "\x06" "Broken";
+  static unsigned char text[] =
+      "\x06"
+      "Broken";
   HostMenuRecord record = {"Tool Palettes", text};
   sMenu->AiAddMenuItem(message->pluginRef, "Broken Menu Item", &record,
                        kAiMenuWantsUpdate, &gGlobals->menuItem);
@@ -99,12 +101,11 @@ HostError Shutdown(HostMessage* message) {
 }
 
 HostError Notify(HostMessage* message) {
-  if (!gGlobals || message->notifier != gGlobals->notifier ||
-      gGlobals->dialog)
+  if (!gGlobals || message->notifier != gGlobals->notifier || gGlobals->dialog)
     return 0;
-  gGlobals->dialog = sAdmDialog->AdmDialogCreate(
-      message->pluginRef, "Broken Palette", 16000, kAdmStyleFloatingDockable,
-      nullptr, nullptr);
+  gGlobals->dialog =
+      sAdmDialog->AdmDialogCreate(message->pluginRef, "Broken Palette", 16000,
+                                  kAdmStyleFloatingDockable, nullptr, nullptr);
   return 0;
 }
 
@@ -148,8 +149,8 @@ HostError MenuUpdate(HostMessage* message) {
 #endif
 
 extern "C" BROKEN_EXPORT HostError HOST_API PluginMain(const char* caller,
-                                         const char* selector,
-                                         HostMessage* message) {
+                                                       const char* selector,
+                                                       HostMessage* message) {
   const SpBasicSuite* basic = message->basicSuite;
   auto is = [basic](const char* a, const char* b) {
     return basic->SpIsEqual(a, b) != 0;
@@ -168,12 +169,17 @@ extern "C" BROKEN_EXPORT HostError HOST_API PluginMain(const char* caller,
   HostError result = Acquire(basic);
   if (result != 0) return result;
   if (is(caller, kCallerSpInterface)) {
-    if (is(selector, kSelectorStartup)) result = Startup(message);
-    else if (is(selector, kSelectorShutdown)) result = Shutdown(message);
-    else if (is(selector, kSelectorAbout)) sAdmBasic->AdmShowAlert("Broken");
+    if (is(selector, kSelectorStartup))
+      result = Startup(message);
+    else if (is(selector, kSelectorShutdown))
+      result = Shutdown(message);
+    else if (is(selector, kSelectorAbout))
+      sAdmBasic->AdmShowAlert("Broken");
   } else if (is(caller, kCallerAiMenu)) {
-    if (is(selector, kSelectorAiGo)) result = MenuGo(message);
-    else if (is(selector, kSelectorAiUpdate)) result = MenuUpdate(message);
+    if (is(selector, kSelectorAiGo))
+      result = MenuGo(message);
+    else if (is(selector, kSelectorAiUpdate))
+      result = MenuUpdate(message);
   } else if (is(caller, kCallerAiNotifier)) {
     if (is(selector, kSelectorAiNotify)) result = Notify(message);
   }
