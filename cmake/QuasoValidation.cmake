@@ -12,7 +12,7 @@
 # seed defaults to 1 so that a run can be repeated; the strictness to 5.
 set(QUASO_VALIDATION_TESTS load life_cycle balance fault_sweep withheld_suites
     random_messages host_quirks)
-set(QUASO_VALIDATION_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run_validation.cmake)
+set(QUASO_RUN_WITH_PLUGIN ${CMAKE_CURRENT_LIST_DIR}/run_with_plugin.cmake)
 
 function(quaso_add_validation name plugin)
   cmake_parse_arguments(V "SINGLE" "STRICTNESS;SEED;TIMEOUT;HOST;PLUGIN_ENV" "TESTS"
@@ -57,10 +57,10 @@ function(quaso_add_validation name plugin)
     math(EXPR from "${equals} + 1")
     string(SUBSTRING "${run}" ${from} -1 only)
     add_test(NAME ${test_name}
-      COMMAND ${CMAKE_COMMAND} "-DHOST=${host}" "-DEMULATOR=${emulator}"
+      COMMAND ${CMAKE_COMMAND} "-DPROGRAM=${host}" "-DEMULATOR=${emulator}"
               "-DPLUGIN=${path}" "-DPLUGIN_ENV=${V_PLUGIN_ENV}"
-              "-DARGS=${only}--seed|${V_SEED}|--strictness|${V_STRICTNESS}|--timeout|${V_TIMEOUT}"
-              -P ${QUASO_VALIDATION_RUNNER})
+              "-DARGS=validate|${only}--seed|${V_SEED}|--strictness|${V_STRICTNESS}|--timeout|${V_TIMEOUT}|@PLUGIN@"
+              -P ${QUASO_RUN_WITH_PLUGIN})
     # The validator's own limit ends a hung test; this one is a backstop.
     math(EXPR limit "(${V_TIMEOUT} + 30) * ${count}")
     set_tests_properties(${test_name} PROPERTIES TIMEOUT ${limit})

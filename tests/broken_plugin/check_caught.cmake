@@ -4,7 +4,7 @@
 #   HOST, EMULATOR ("|"-joined), BROKEN, OURS, PLUGIN_ENV, OPTIONS
 #   ("|"-joined validator options), HANG_TIMEOUT (seconds for the test that
 #   meets the hang), WORK (folder for the reports)
-cmake_policy(SET CMP0007 NEW)
+cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 string(REPLACE "|" ";" options "${OPTIONS}")
 
