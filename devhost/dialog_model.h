@@ -125,6 +125,8 @@ class DialogModel {
   // Live dialogs named `name` (modeless ones; modal ones end in Modal).
   ModelDialog* FindByName(const std::string& name) const;
   size_t LiveDialogs() const { return dialogs_.size(); }
+  // Every live dialog, modal ones included, oldest first.
+  std::vector<ModelDialog*> Live() const;
 
   // Changes the plug-in or the host asks for; passed on to the windows.
   void SetVisible(ModelDialog& dialog, bool visible);
@@ -133,8 +135,6 @@ class DialogModel {
 
   // Where the dialog named `name` was when it was last destroyed, or null.
   const DialogPlace* LastPlace(const std::string& name) const;
-  // Live dialogs, oldest first.
-  std::vector<ModelDialog*> Live() const;
 
   // The user presses `itemId`: its notify procedure runs, else the default.
   void Press(ModelDialog& dialog, int32_t itemId);

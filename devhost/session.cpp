@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "devhost/plugin_templates.h"
 #include "host/names.h"
 
 PluginSession::PluginSession(DevHost& host, std::string path)
@@ -10,6 +11,8 @@ PluginSession::PluginSession(DevHost& host, std::string path)
 bool PluginSession::Load() {
   bool ok = library_.Load(path_);
   error_ = library_.error();
+  // The dialog manager builds the plug-in's dialogs from its own templates.
+  if (ok) ReadPluginTemplates(library_, host_.dialogs);
   return ok;
 }
 

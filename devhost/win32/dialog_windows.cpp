@@ -14,31 +14,7 @@ Win32Dialogs* gLayer = nullptr;
 
 constexpr int32_t kStyleFloating = 3;
 
-BOOL CALLBACK AddTemplate(HMODULE module, LPCSTR, LPSTR name, LONG_PTR model) {
-  if (!IS_INTRESOURCE(name)) return TRUE;
-  HRSRC found = FindResourceA(module, name, MAKEINTRESOURCEA(5));  // RT_DIALOG
-  HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;
-  const void* bytes = loaded ? LockResource(loaded) : nullptr;
-  if (!bytes) return TRUE;
-  DialogTemplateInfo info;
-  size_t styleOffset = 0;
-  std::string why;
-  if (ParseDialogTemplate(static_cast<const uint8_t*>(bytes),
-                          SizeofResource(module, found), &info, &styleOffset,
-                          &why))
-    reinterpret_cast<DialogModel*>(model)->SetTemplate(
-        static_cast<int32_t>(reinterpret_cast<uintptr_t>(name)),
-        std::move(info));
-  return TRUE;
-}
-
 }  // namespace
-
-void Win32Dialogs::ReadTemplates(DialogModel& model) {
-  if (module_)
-    EnumResourceNamesA(module_, MAKEINTRESOURCEA(5), AddTemplate,
-                       reinterpret_cast<LONG_PTR>(&model));
-}
 
 bool Win32Dialogs::Open(ModelDialog& dialog) {
   gLayer = this;

@@ -16,8 +16,6 @@ class Win32Dialogs : public DialogWindows {
   // owns the dialogs. Set before the first dialog is made.
   void set_module(HMODULE module) { module_ = module; }
   void set_owner(HWND owner) { owner_ = owner; }
-  // Gives the model every dialog template the module carries.
-  void ReadTemplates(DialogModel& model);
 
   bool Open(ModelDialog& dialog) override;
   void Close(ModelDialog& dialog) override;

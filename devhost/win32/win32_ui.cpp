@@ -14,8 +14,8 @@ Win32Ui::Win32Ui(DevHost& host, PluginSession& session, std::ostream& out)
 Win32Ui::~Win32Ui() { host_.dialogs.windows = nullptr; }
 
 void Win32Ui::Loaded() {
+  // The session has read the module's templates; pictures come from it too.
   dialogs_.set_module(static_cast<HMODULE>(session_.module()));
-  dialogs_.ReadTemplates(host_.dialogs);
 }
 
 void Win32Ui::Settle() {
