@@ -16,8 +16,12 @@ namespace {
 // The plug-in's side of one iteration, or the baseline's, outside the
 // timing loop.
 void Iteration(Fixture& f, const Case& c, bool plugin) {
-  for (int i = 0; i < c.sends; ++i)
-    plugin ? static_cast<void>(f.Send(c.caller, c.selector)) : c.baseline(f);
+  for (int i = 0; i < c.sends; ++i) {
+    if (plugin)
+      f.Send(c.caller, c.selector);
+    else
+      c.baseline(f);
+  }
   if (c.tidy) c.tidy(f);
 }
 
@@ -65,6 +69,10 @@ void RunCase(benchmark::State& state, const Case* c, bool plugin) {
   Fixture& f = *fixture;
   if (!f.ok()) {
     state.SkipWithError(f.error().c_str());
+    return;
+  }
+  if (c->sends != 1 && c->sends != 2) {
+    state.SkipWithError("a case sends its message once or twice");
     return;
   }
   if (!c->prepare(f, c->pairs)) {
