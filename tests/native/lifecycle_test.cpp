@@ -218,10 +218,7 @@ TEST_P(NoGlobals, AnswersZeroAndTouchesNoDialog) {
       ASSERT_EQ(session.Startup(), kHostErrBadParameter);
     }
     // An item the host knows, so that a check mark on it is a fair call.
-    unsigned char text[] = "\x05Other";
-    HostMenuRecord record = {"Other Group", text};
-    HostMenuItemHandle item = nullptr;
-    ASSERT_EQ(host.menus.Add(host.pluginRef(), "Other", &record, 1, &item), 0);
+    HostMenuItemHandle item = ForeignMenuItem();
     size_t mark = Mark();
     EXPECT_EQ(session.Send(c.caller, c.selector, item), 0);
     for (size_t i = mark; i < host.trace().Size(); ++i)
