@@ -6,22 +6,22 @@
 #include "devhost/suites/registry.h"
 
 namespace {
-DevHost* gCurrent = nullptr;
-}
+// Begin's index for a call that left no trace entry.
+constexpr size_t kUntraced = static_cast<size_t>(-1);
+}  // namespace
 
-DevHost::DevHost() : previous_(gCurrent) {
-  gCurrent = this;
+DevHost* DevHost::current_ = nullptr;
+
+DevHost::DevHost() : previous_(current_) {
+  current_ = this;
+  gRenderArguments = tracing_;
   OfferStandardSuites(*this);
 }
 
 DevHost::~DevHost() {
   for (auto& [block, record] : blocks_) free(block);
-  gCurrent = previous_;
-}
-
-DevHost& DevHost::Current() {
-  if (!gCurrent) abort();  // a plug-in called a suite with no host alive
-  return *gCurrent;
+  current_ = previous_;
+  gRenderArguments = !previous_ || previous_->tracing_;
 }
 
 void DevHost::FailCall(const std::string& operation, int nth, HostError code) {
@@ -33,10 +33,15 @@ void DevHost::ClearFaults() {
   withheld_.clear();
 }
 
+void DevHost::set_tracing(bool on) {
+  tracing_ = on;
+  if (current_ == this) gRenderArguments = on;
+}
+
 size_t DevHost::Begin(const char* suite, const char* operation,
                       std::string arguments, bool* faulted,
                       HostError* injected) {
-  if (suite && *suite && SuiteHolds(suite) == 0)
+  if (tracing_ && suite && *suite && SuiteHolds(suite) == 0)
     violations_.push_back(std::string(operation) + " called while \"" + suite +
                           "\" was not held");
   *faulted = false;
@@ -48,6 +53,7 @@ size_t DevHost::Begin(const char* suite, const char* operation,
       *injected = fault.code;
     }
   }
+  if (!tracing_) return kUntraced;
   TraceEntry entry;
   entry.suite = suite ? suite : "";
   entry.operation = operation;
@@ -58,6 +64,7 @@ size_t DevHost::Begin(const char* suite, const char* operation,
 }
 
 void DevHost::End(size_t index, std::string result, bool faulted) {
+  if (index == kUntraced) return;
   // The trace only grows, so the index stays valid across nested calls.
   TraceEntry& entry = trace_.At(index);
   entry.result = std::move(result);
@@ -67,19 +74,23 @@ void DevHost::End(size_t index, std::string result, bool faulted) {
 HostError DevHost::AcquireSuite(const char* name, int32_t version,
                                 const void** out) {
   if (!name || !out) return kHostErrBadParameter;
-  if (withheld_.count(name)) return kHostErrSuiteNotFound;
-  auto offer = offers_.find(name);
+  std::string_view key(name);
+  if (withheld_.count(key)) return kHostErrSuiteNotFound;
+  auto offer = offers_.find(key);
   if (offer == offers_.end() || offer->second.version != version)
     return kHostErrSuiteNotFound;
   *out = offer->second.table;
-  ++holds_[name];
+  auto held = holds_.find(key);
+  if (held == holds_.end()) held = holds_.emplace(key, 0).first;
+  ++held->second;
   return 0;
 }
 
 HostError DevHost::ReleaseSuite(const char* name, int32_t version) {
   if (!name) return kHostErrBadParameter;
-  auto offer = offers_.find(name);
-  auto held = holds_.find(name);
+  std::string_view key(name);
+  auto offer = offers_.find(key);
+  auto held = holds_.find(key);
   if (offer == offers_.end() || offer->second.version != version ||
       held == holds_.end() || held->second == 0)
     return kHostErrNotFound;

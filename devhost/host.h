@@ -5,10 +5,12 @@
 #pragma once
 
 #include <stdint.h>
+#include <stdlib.h>
 
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -34,7 +36,10 @@ class DevHost {
   DevHost& operator=(const DevHost&) = delete;
 
   // The host the suites' functions act on: the most recently made one.
-  static DevHost& Current();
+  static DevHost& Current() {
+    if (!current_) abort();  // a plug-in called a suite with no host alive
+    return *current_;
+  }
 
   // --- Faults -------------------------------------------------------------
   // Makes the `nth` call (from 1) of `operation`, counted from now, answer
@@ -71,6 +76,16 @@ class DevHost {
                bool* faulted, HostError* injected);
   // Ends the call begun at `index` with its rendered result.
   void End(size_t index, std::string result, bool faulted);
+  // Tracing on (the default): every call is traced and checked against the
+  // holds. Off: no trace entry, no rendered arguments, no holds check;
+  // faults and answers still apply. For measuring what a plug-in costs
+  // beyond the host calls it makes; tests and the program keep it on.
+  void set_tracing(bool on);
+  bool tracing() const { return tracing_; }
+  // True when a call may go straight to its effect, past Begin and End.
+  bool Bypassed() const {
+    return !tracing_ && faults_.empty() && answers_.empty();
+  }
 
   Trace& trace() { return trace_; }
   const Trace& trace() const { return trace_; }
@@ -169,16 +184,20 @@ class DevHost {
   Trace trace_;
   std::vector<std::string> violations_;
   std::vector<Fault> faults_;
-  std::set<std::string> withheld_;
+  // Found by the plug-in's names without making strings of them: suites
+  // are looked up on every message.
+  std::set<std::string, std::less<>> withheld_;
   std::map<std::string, int32_t, std::less<>> answers_;
-  std::map<std::string, Offer> offers_;
-  std::map<std::string, int> holds_;
+  std::map<std::string, Offer, std::less<>> offers_;
+  std::map<std::string, int, std::less<>> holds_;
   std::map<void*, Block> blocks_;
   std::set<uintptr_t> accessRefs_;
   uintptr_t nextAccessRef_ = 0x1000;
   unsigned char blockFill_ = 0xA5;
+  bool tracing_ = true;
   int pluginTag_ = 0;
   DevHost* previous_;
+  static DevHost* current_;
 };
 
 // Runs `body` through the gate for an operation answering a value. A fault
@@ -188,6 +207,7 @@ template <typename T, typename Body>
 T GateValue(const char* suite, const char* operation, std::string arguments,
             Body body) {
   DevHost& host = DevHost::Current();
+  if (host.Bypassed()) return body();
   bool faulted = false;
   HostError code = 0;
   size_t index =
@@ -217,6 +237,7 @@ template <typename Body>
 void GateVoid(const char* suite, const char* operation, std::string arguments,
               Body body) {
   DevHost& host = DevHost::Current();
+  if (host.Bypassed()) return body();
   bool faulted = false;
   HostError code = 0;
   size_t index =

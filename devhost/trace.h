@@ -51,9 +51,20 @@ std::string RenderArg(int16_t value);
 std::string RenderArg(double value);
 std::string RenderArg(const void* pointer);
 
+// Whether RenderArgs renders: off only while the current host keeps no
+// trace (DevHost::set_tracing), since rendering is most of what a traced
+// call costs. Written by the host alone.
+inline bool gRenderArguments = true;
+
 template <typename... Args>
-std::string RenderArgs(const Args&... args) {
+std::string RenderArgsNow(const Args&... args) {
   std::string out;
   ((out += (out.empty() ? "" : ", ") + RenderArg(args)), ...);
   return out;
+}
+
+template <typename... Args>
+inline std::string RenderArgs(const Args&... args) {
+  if (!gRenderArguments) return std::string();
+  return RenderArgsNow(args...);
 }

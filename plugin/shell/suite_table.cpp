@@ -22,30 +22,31 @@ const AdmIconSuite* sAdmIcon = nullptr;
 
 uint16_t gSuiteNestingCounter = 0;
 
-namespace {
-template <typename Suite>
-const void** Slot(const Suite** pointer) {
-  return reinterpret_cast<const void**>(pointer);
-}
-}  // namespace
+// The casts stand in the rows themselves, not in a helper function: so the
+// table is constant data the loader maps as it is. Through a call it would
+// be filled by start-up code, which the Windows library does not have.
+#define QUASO_SLOT(pointer) reinterpret_cast<const void**>(&pointer)
 
 const SuiteTableEntry SuiteTable[kSuiteTableRows] = {
-    {kSpBlocksSuite, kSpBlocksSuiteVersion, Slot(&sSpBlocks)},
-    {kAiMdMemorySuite, kAiMdMemorySuiteVersion, Slot(&sAiMdMemory)},
-    {kSpAccessSuite, kSpAccessSuiteVersion, Slot(&sSpAccess)},
-    {kAiPreferenceSuite, kAiPreferenceSuiteVersion, Slot(&sAiPreference)},
-    {kAiContextSuite, kAiContextSuiteVersion, Slot(&sAiContext)},
-    {kAsLibSuite, kAsLibSuiteVersion, Slot(&sAsLib)},
-    {kAiRuntimeSuite, kAiRuntimeSuiteVersion, Slot(&sAiRuntime)},
-    {kAiUserSuite, kAiUserSuiteVersion, Slot(&sAiUser)},
-    {kAiMenuSuite, kAiMenuSuiteVersion, Slot(&sAiMenu)},
-    {kAiNotifierSuite, kAiNotifierSuiteVersion, Slot(&sAiNotifier)},
-    {kAdmBasicSuite, kAdmBasicSuiteVersion, Slot(&sAdmBasic)},
-    {kAdmDialogSuite, kAdmDialogSuiteVersion, Slot(&sAdmDialog)},
-    {kAdmDialogGroupSuite, kAdmDialogGroupSuiteVersion, Slot(&sAdmDialogGroup)},
-    {kAdmItemSuite, kAdmItemSuiteVersion, Slot(&sAdmItem)},
-    {kAdmIconSuite, kAdmIconSuiteVersion, Slot(&sAdmIcon)},
+    {kSpBlocksSuite, kSpBlocksSuiteVersion, QUASO_SLOT(sSpBlocks)},
+    {kAiMdMemorySuite, kAiMdMemorySuiteVersion, QUASO_SLOT(sAiMdMemory)},
+    {kSpAccessSuite, kSpAccessSuiteVersion, QUASO_SLOT(sSpAccess)},
+    {kAiPreferenceSuite, kAiPreferenceSuiteVersion, QUASO_SLOT(sAiPreference)},
+    {kAiContextSuite, kAiContextSuiteVersion, QUASO_SLOT(sAiContext)},
+    {kAsLibSuite, kAsLibSuiteVersion, QUASO_SLOT(sAsLib)},
+    {kAiRuntimeSuite, kAiRuntimeSuiteVersion, QUASO_SLOT(sAiRuntime)},
+    {kAiUserSuite, kAiUserSuiteVersion, QUASO_SLOT(sAiUser)},
+    {kAiMenuSuite, kAiMenuSuiteVersion, QUASO_SLOT(sAiMenu)},
+    {kAiNotifierSuite, kAiNotifierSuiteVersion, QUASO_SLOT(sAiNotifier)},
+    {kAdmBasicSuite, kAdmBasicSuiteVersion, QUASO_SLOT(sAdmBasic)},
+    {kAdmDialogSuite, kAdmDialogSuiteVersion, QUASO_SLOT(sAdmDialog)},
+    {kAdmDialogGroupSuite, kAdmDialogGroupSuiteVersion,
+     QUASO_SLOT(sAdmDialogGroup)},
+    {kAdmItemSuite, kAdmItemSuiteVersion, QUASO_SLOT(sAdmItem)},
+    {kAdmIconSuite, kAdmIconSuiteVersion, QUASO_SLOT(sAdmIcon)},
 };
+
+#undef QUASO_SLOT
 
 HostError AcquireSuiteTable(const SpBasicSuite* basic) {
   HostError result = 0;

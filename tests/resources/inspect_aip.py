@@ -13,7 +13,8 @@ import sys
 
 import pefile
 
-SIZE_LIMIT = 128 * 1024
+# 67 KiB today, 58 of them resources; the rest is room for small changes.
+SIZE_LIMIT = 68 * 1024
 LANG_EN_US = 1033
 
 RT_BITMAP, RT_DIALOG, RT_VERSION = 2, 5, 16

@@ -1,0 +1,30 @@
+// What is measured: each case runs the plug-in through its entry point and,
+// beside it, a baseline that makes the same host calls in the same order
+// through the same suites and does nothing else. Their ratio is what the
+// plug-in adds to the calls the interface forces on it.
+#pragma once
+
+#include <stdint.h>
+
+#include <vector>
+
+#include "bench/fixture.h"
+
+struct Case {
+  const char* id;     // benchmark name: letters, digits, '_'
+  const char* title;  // as the table shows it
+  bool message;       // held to the goal for a message's cost
+  int32_t pairs;      // entries of the message list, 0 for none
+  // Brings a started plug-in to the case's state; false when it cannot.
+  bool (*prepare)(Fixture& fixture, int32_t pairs);
+  void (*plugin)(Fixture& fixture);
+  void (*baseline)(Fixture& fixture);
+};
+
+std::vector<Case> MessageCases();
+std::vector<Case> ReporterCases();
+
+// The suites every message other than "SP Access" holds, in the plug-in's
+// order, acquired and released by name as the plug-in does.
+void AcquireAll(const SpBasicSuite* basic);
+void ReleaseAll(const SpBasicSuite* basic);

@@ -1,0 +1,71 @@
+// One loaded plug-in in a host, set up for measuring: the plug-in's entry
+// point called directly with a message the fixture builds, and the suites a
+// baseline needs to make the same host calls itself.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "devhost/host.h"
+#include "devhost/loader.h"
+#include "devhost/session.h"
+#include "host/suites.h"
+
+class Fixture {
+ public:
+  explicit Fixture(const char* pluginPath);
+  ~Fixture();
+
+  // False, with error(), when the plug-in did not load or start.
+  bool ok() const { return error_.empty(); }
+  const std::string& error() const { return error_; }
+
+  // "AI Notifier"/"AI Notify": the palette exists from now on.
+  bool CreatePalette();
+  // Builds the message the plug-in path sends; `target` goes to byte 16.
+  void Address(void* target);
+  // One call of the plug-in's entry point, as the host makes it.
+  HostError Send(const char* caller, const char* selector) {
+    return entry_(caller, selector, &message_);
+  }
+
+  DevHost host;
+  const SpBasicSuite* basic = nullptr;
+  // Suite tables for the baseline, held by the fixture while it lives.
+  const AdmBasicSuite* admBasic = nullptr;
+  const AdmDialogSuite* admDialog = nullptr;
+  const AdmItemSuite* admItem = nullptr;
+  const AiMenuSuite* aiMenu = nullptr;
+  const AiUserSuite* aiUser = nullptr;
+  AdmDialogRef palette = nullptr;
+  HostMenuItemHandle menuItem = nullptr;
+
+ private:
+  PluginSession session_;
+  // The same module again: its entry point without the session's trace.
+  PluginLibrary direct_;
+  PluginMainProc entry_ = nullptr;
+  HostMessage message_{};
+  std::vector<std::pair<const char*, int32_t>> held_;
+  std::string error_;
+};
+
+// The traced host calls from entry `from` on, one line each, with
+// addresses left out: they differ between the plug-in's buffers and a
+// baseline's.
+std::vector<std::string> TracedCalls(DevHost& host, size_t from);
+
+// The host calls `run` makes, traced for the occasion.
+template <typename Run>
+std::vector<std::string> CallsOf(DevHost& host, Run run) {
+  host.set_tracing(true);
+  size_t from = host.trace().Size();
+  run();
+  return TracedCalls(host, from);
+}
+
+// Empty when both lists match; otherwise the first difference.
+std::string FirstDifference(const std::vector<std::string>& plugin,
+                            const std::vector<std::string>& baseline);

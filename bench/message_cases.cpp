@@ -1,0 +1,118 @@
+// Messages while no palette exists (fifteen acquisitions and releases) and
+// while one does (none), with their baselines.
+#include "bench/cases.h"
+#include "host/names.h"
+
+namespace {
+
+constexpr char kUnknownSelector[] = "Frobnicate";
+
+struct Row {
+  const char* name;
+  int32_t version;
+};
+constexpr Row kSuites[] = {
+    {kSpBlocksSuite, kSpBlocksSuiteVersion},
+    {kAiMdMemorySuite, kAiMdMemorySuiteVersion},
+    {kSpAccessSuite, kSpAccessSuiteVersion},
+    {kAiPreferenceSuite, kAiPreferenceSuiteVersion},
+    {kAiContextSuite, kAiContextSuiteVersion},
+    {kAsLibSuite, kAsLibSuiteVersion},
+    {kAiRuntimeSuite, kAiRuntimeSuiteVersion},
+    {kAiUserSuite, kAiUserSuiteVersion},
+    {kAiMenuSuite, kAiMenuSuiteVersion},
+    {kAiNotifierSuite, kAiNotifierSuiteVersion},
+    {kAdmBasicSuite, kAdmBasicSuiteVersion},
+    {kAdmDialogSuite, kAdmDialogSuiteVersion},
+    {kAdmDialogGroupSuite, kAdmDialogGroupSuiteVersion},
+    {kAdmItemSuite, kAdmItemSuiteVersion},
+    {kAdmIconSuite, kAdmIconSuiteVersion},
+};
+const void* gSlots[sizeof kSuites / sizeof kSuites[0]];
+
+bool NoPalette(Fixture&, int32_t) { return true; }
+bool WithPalette(Fixture& f, int32_t) { return f.CreatePalette(); }
+bool MenuWithPalette(Fixture& f, int32_t) {
+  if (!f.CreatePalette() || !f.menuItem) return false;
+  f.Address(f.menuItem);
+  return true;
+}
+
+void UnknownSelector(Fixture& f) {
+  f.Send(kCallerSpInterface, kUnknownSelector);
+}
+
+// "SP Access" is ruled out before the suites are acquired; with a palette
+// its hold keeps them and nothing is acquired.
+void InterfaceMessage(const SpBasicSuite* b, bool acquire) {
+  b->SpIsEqual(kCallerSpInterface, kCallerSpAccess);
+  if (acquire) AcquireAll(b);
+  b->SpIsEqual(kCallerSpInterface, kCallerSpInterface);
+  b->SpIsEqual(kUnknownSelector, kSelectorStartup);
+  b->SpIsEqual(kUnknownSelector, kSelectorAbout);
+  b->SpIsEqual(kUnknownSelector, kSelectorShutdown);
+  if (acquire) ReleaseAll(b);
+}
+
+void UnknownSelectorNoPaletteBaseline(Fixture& f) {
+  InterfaceMessage(f.basic, true);
+}
+void UnknownSelectorPaletteBaseline(Fixture& f) {
+  InterfaceMessage(f.basic, false);
+}
+
+void MenuComparisons(const SpBasicSuite* b, const char* selector) {
+  b->SpIsEqual(kCallerAiMenu, kCallerSpAccess);
+  b->SpIsEqual(kCallerAiMenu, kCallerSpInterface);
+  b->SpIsEqual(kCallerAiMenu, kCallerAiMenu);
+  b->SpIsEqual(selector, kSelectorAiGo);
+}
+
+void Update(Fixture& f) { f.Send(kCallerAiMenu, kSelectorAiUpdate); }
+
+void UpdateBaseline(Fixture& f) {
+  MenuComparisons(f.basic, kSelectorAiUpdate);
+  f.basic->SpIsEqual(kSelectorAiUpdate, kSelectorAiUpdate);
+  HostBoolean visible = f.admDialog->AdmDialogIsVisible(f.palette);
+  f.aiMenu->AiCheckMenuItem(f.menuItem, visible);
+}
+
+// Shown, then hidden again, so every iteration starts alike.
+void GoTwice(Fixture& f) {
+  f.Send(kCallerAiMenu, kSelectorAiGo);
+  f.Send(kCallerAiMenu, kSelectorAiGo);
+}
+
+void GoTwiceBaseline(Fixture& f) {
+  for (int i = 0; i < 2; ++i) {
+    MenuComparisons(f.basic, kSelectorAiGo);
+    HostBoolean visible = f.admDialog->AdmDialogIsVisible(f.palette);
+    f.admDialog->AdmDialogShow(f.palette, visible ? 0 : 1);
+  }
+}
+
+}  // namespace
+
+void AcquireAll(const SpBasicSuite* basic) {
+  size_t i = 0;
+  for (const Row& row : kSuites)
+    if (basic->SpAcquireSuite(row.name, row.version, &gSlots[i++]) != 0) break;
+}
+
+void ReleaseAll(const SpBasicSuite* basic) {
+  for (const Row& row : kSuites)
+    if (basic->SpReleaseSuite(row.name, row.version) != 0) break;
+}
+
+std::vector<Case> MessageCases() {
+  return {
+      {"unknown_selector_no_palette", "unknown selector, no palette", true, 0,
+       NoPalette, UnknownSelector, UnknownSelectorNoPaletteBaseline},
+      {"unknown_selector_palette", "unknown selector, palette", true, 0,
+       WithPalette, UnknownSelector, UnknownSelectorPaletteBaseline},
+      {"ai_update", "\"AI Update\", palette", true, 0, MenuWithPalette, Update,
+       UpdateBaseline},
+      {"ai_go_twice", "\"AI Go\" twice: hide, show", true, 0, MenuWithPalette,
+       GoTwice, GoTwiceBaseline},
+  };
+}
