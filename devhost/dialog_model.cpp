@@ -130,6 +130,12 @@ ModelDialog* DialogModel::Find(const void* reference) const {
   return nullptr;
 }
 
+std::vector<ModelDialog*> DialogModel::Live() const {
+  std::vector<ModelDialog*> out;
+  for (const auto& dialog : dialogs_) out.push_back(dialog.get());
+  return out;
+}
+
 ModelItem* DialogModel::FindItem(const void* reference) const {
   for (const auto& dialog : dialogs_)
     for (const auto& item : dialog->items)

@@ -93,6 +93,8 @@ class DialogModel {
   // Live dialogs named `name` (modeless ones; modal ones end in Modal).
   ModelDialog* FindByName(const std::string& name) const;
   size_t LiveDialogs() const { return dialogs_.size(); }
+  // Every live dialog, modal ones included, oldest first.
+  std::vector<ModelDialog*> Live() const;
 
   // The user presses `itemId`: its notify procedure runs, else the default.
   void Press(ModelDialog& dialog, int32_t itemId);

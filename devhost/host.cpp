@@ -28,6 +28,10 @@ void DevHost::FailCall(const std::string& operation, int nth, HostError code) {
   faults_.push_back({operation, nth, 0, code});
 }
 
+void DevHost::FailFrom(const std::string& operation, int nth, HostError code) {
+  faults_.push_back({operation, nth, 0, code, true});
+}
+
 void DevHost::ClearFaults() {
   faults_.clear();
   withheld_.clear();
@@ -48,12 +52,16 @@ size_t DevHost::Begin(const char* suite, const char* operation,
   for (Fault& fault : faults_) {
     if (fault.operation != operation) continue;
     ++fault.seen;
-    if (fault.nth == 0 || fault.nth == fault.seen) {
+    if (fault.nth == 0 || fault.nth == fault.seen ||
+        (fault.onward && fault.seen > fault.nth)) {
       *faulted = true;
       *injected = fault.code;
     }
   }
   if (!tracing_) return kUntraced;
+  // A plug-in calling the host in an endless loop must meet the time limit
+  // of whoever runs it, not exhaust the host's memory first.
+  if (trace_.Size() >= kTraceLimit) return kUntraced;
   TraceEntry entry;
   entry.suite = suite ? suite : "";
   entry.operation = operation;

@@ -50,6 +50,8 @@ class DevHost {
   void FailEvery(const std::string& operation, HostError code) {
     FailCall(operation, 0, code);
   }
+  // Makes the `nth` call (from 1) of `operation` and every later one fail.
+  void FailFrom(const std::string& operation, int nth, HostError code);
   // Makes SpAcquireSuite of `name` answer kHostErrSuiteNotFound.
   void WithholdSuite(const std::string& name) { withheld_.insert(name); }
   void ClearFaults();
@@ -76,6 +78,8 @@ class DevHost {
                bool* faulted, HostError* injected);
   // Ends the call begun at `index` with its rendered result.
   void End(size_t index, std::string result, bool faulted);
+  // The trace keeps this many calls; later ones go untraced.
+  static constexpr size_t kTraceLimit = 500000;
   // Tracing on (the default): every call is traced and checked against the
   // holds. Off: no trace entry, no rendered arguments, no holds check;
   // faults and answers still apply. For measuring what a plug-in costs
@@ -165,6 +169,10 @@ class DevHost {
   // Nesting depth of plug-in code currently running, for the trace.
   int depth = 0;
 
+  // What the host answers for "true" (SpIsEqual, AdmDialogIsVisible): any
+  // nonzero value is allowed, and plug-ins must not expect 1.
+  HostBoolean trueAnswer = 1;
+
  private:
   struct Offer {
     int32_t version;
@@ -175,6 +183,7 @@ class DevHost {
     int nth;
     int seen;
     HostError code;
+    bool onward = false;  // the nth call and all after it
   };
   struct Block {
     int32_t size;

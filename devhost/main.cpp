@@ -8,6 +8,7 @@
 #include <string>
 
 #include "devhost/smoke.h"
+#include "devhost/validate/validate.h"
 
 namespace {
 constexpr char kDefaultPreferences[] = "quaso-devhost-preferences.txt";
@@ -28,6 +29,8 @@ bool ParseListArgument(const std::string& arg, int32_t* id, std::string* file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "validate")
+    return RunValidate(argc - 1, argv + 1);
   bool printTrace = true;
   bool keepPreferences = true;
   std::string path;

@@ -1,5 +1,6 @@
 #include "devhost/trace.h"
 
+#include <inttypes.h>
 #include <stdio.h>
 
 #include "devhost/text.h"
@@ -68,7 +69,9 @@ std::string RenderArg(double value) {
 
 std::string RenderArg(const void* pointer) {
   if (!pointer) return "0";
+  // Written out, not "%p": that one differs between C libraries.
   char text[32];
-  snprintf(text, sizeof text, "%p", pointer);
+  snprintf(text, sizeof text, "0x%" PRIxPTR,
+           reinterpret_cast<uintptr_t>(pointer));
   return text;
 }

@@ -88,7 +88,9 @@ HostBoolean HOST_API AdmDialogIsVisible(AdmDialogRef dialog) {
                                   ModelDialog* d =
                                       DevHost::Current().LiveDialog(
                                           dialog, "AdmDialogIsVisible");
-                                  return d && d->visible ? 1 : 0;
+                                  return d && d->visible
+                                             ? DevHost::Current().trueAnswer
+                                             : 0;
                                 });
 }
 

@@ -21,7 +21,7 @@ HostError HOST_API SpReleaseSuite(const char* name, int32_t version) {
 
 HostBoolean HOST_API SpIsEqual(const char* a, const char* b) {
   return GateValue<HostBoolean>("", "SpIsEqual", RenderArgs(a, b), [&] {
-    return (a && b && strcmp(a, b) == 0) ? 1 : 0;
+    return (a && b && strcmp(a, b) == 0) ? DevHost::Current().trueAnswer : 0;
   });
 }
 

@@ -51,7 +51,15 @@ HostError HOST_API PaletteInitProc(AdmDialogRef dialog) {
   HostPluginRef plugin = sAdmDialog->AdmDialogGetPluginRef(dialog);
   HostAppContext context = nullptr;
   sAiContext->AiPushAppContext(plugin, &context);
-  sSpAccess->SpAcquirePlugin(plugin, &gPluginGlobals->accessRef);
+  HostError access =
+      sSpAccess->SpAcquirePlugin(plugin, &gPluginGlobals->accessRef);
+  if (access != 0) {
+    // Without the reference the host may unload the library under a live
+    // palette and then call its destroy procedure: refuse the palette, and
+    // the dialog manager takes it away before anything else is held.
+    sAiContext->AiPopAppContext(context);
+    return access;
+  }
   // The palette's own hold keeps the suites for a destroy procedure that
   // the dialog manager may run between messages.
   AcquireSuiteTable(gPluginGlobals->basicSuite);

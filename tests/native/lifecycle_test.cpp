@@ -1,6 +1,10 @@
 // Start-up, shut-down, unload and reload as the host drives them.
-#include <dlfcn.h>
 #include <string.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 #include "host/names.h"
 #include "tests/support/plugin_test.h"
@@ -18,7 +22,7 @@ TEST_F(LifecycleTest, StartupClearsGlobalsWhateverTheAllocatorHandsOut) {
   for (unsigned char fill : {0x00, 0xA5, 0xFF}) {
     DevHost fresh;
     fresh.set_blockFill(fill);
-    PluginSession run(fresh, QUASO_PLUGIN_PATH);
+    PluginSession run(fresh, PluginPath());
     ASSERT_TRUE(run.Load()) << run.error();
     ASSERT_EQ(run.Startup(), 0);
     auto* globals = static_cast<GlobalsView*>(fresh.FindBlock("globals"));
@@ -151,9 +155,15 @@ TEST_F(LifecycleTest, UnloadTakesTheModuleAway) {
   // Every test and every reload starts from a freshly loaded module only
   // if the library really goes.
   ASSERT_TRUE(session.UnloadLibrary());
-  void* still = dlopen(QUASO_PLUGIN_PATH, RTLD_NOW | RTLD_NOLOAD);
+#ifdef _WIN32
+  std::string path = PluginPath();
+  std::string name = path.substr(path.find_last_of("/\\") + 1);
+  EXPECT_EQ(GetModuleHandleA(name.c_str()), nullptr);
+#else
+  void* still = dlopen(PluginPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
   EXPECT_EQ(still, nullptr);
   if (still) dlclose(still);
+#endif
 }
 
 TEST_F(LifecycleTest, UnloadAndReloadWithoutGlobals) {

@@ -22,7 +22,7 @@ TEST_F(SessionTest, RefusesMessagesWhileNoLibraryIsLoaded) {
         << s->error();
     EXPECT_EQ(s->Startup(), kHostErrNotLoaded);
   }
-  EXPECT_NE(session.error().find(QUASO_PLUGIN_PATH), std::string::npos);
+  EXPECT_NE(session.error().find(PluginPath()), std::string::npos);
   EXPECT_EQ(host.trace().Size(), mark) << "a refused message was traced";
 
   // Loaded again, the session sends as before.

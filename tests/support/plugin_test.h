@@ -4,12 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "devhost/host.h"
 #include "devhost/session.h"
+
+// The plug-in the tests load: the one just built, or on Windows the build
+// that the environment variable QUASO_PLUGIN names (a release candidate, an
+// older version, a binary someone sent).
+inline std::string PluginPath() {
+#ifdef _WIN32
+  const char* other = getenv("QUASO_PLUGIN");
+  if (other && *other) return other;
+#endif
+  return QUASO_PLUGIN_PATH;
+}
 
 class PluginTest : public ::testing::Test {
  protected:
@@ -44,7 +57,7 @@ class PluginTest : public ::testing::Test {
   }
 
   DevHost host;
-  PluginSession session{host, QUASO_PLUGIN_PATH};
+  PluginSession session{host, PluginPath()};
 };
 
 // The fifteen suites in the order the plug-in takes them.

@@ -1,0 +1,61 @@
+// SQLite's way with allocations, applied to every host call: count the calls
+// of a session, then fail each in turn and check that nothing breaks.
+#include <string>
+
+#include "devhost/validate/catalogue.h"
+#include "devhost/validate/standard_session.h"
+
+namespace {
+
+struct Variant {
+  const char* name;
+  std::function<void(SessionRun&)> body;
+};
+
+void Sweep(Bench& bench, const Variant& variant) {
+  std::vector<HostCall> calls;
+  bool clean =
+      bench.Baseline(std::string(variant.name) + ", counting its host calls",
+                     [&](SessionRun& run) {
+                       variant.body(run);
+                       calls = HostCalls(run.host.trace());
+                     });
+  if (!clean) return;  // every faulted run would break the same way
+  size_t codes = bench.strictness() <= 2 ? 1 : bench.strictness() <= 4 ? 2 : 3;
+  for (size_t n = 0; n < calls.size(); ++n) {
+    const HostCall& call = calls[n];
+    // A question answered yes or no cannot fail, only lie (a lie about
+    // which message this is misleads any plug-in); host_quirks tries the
+    // answers a host may truly give.
+    if (call.operation == "SpIsEqual" || call.operation == "AdmDialogIsVisible")
+      continue;
+    for (size_t c = 0; c < codes; ++c) {
+      const FailureCode& code = FailureCodes()[c];
+      for (bool persistent : {false, true}) {
+        std::string what =
+            std::string(variant.name) + ": fail call " + std::to_string(n + 1) +
+            " (" + call.operation + " #" + std::to_string(call.nth) + ") " +
+            (persistent ? "persistently" : "once") + " with " + code.name;
+        bench.Session(what, variant.body, [&](DevHost& host) {
+          if (persistent)
+            host.FailFrom(call.operation, call.nth, code.code);
+          else
+            host.FailCall(call.operation, call.nth, code.code);
+        });
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void TestFaultSweep(Bench& bench) {
+  Sweep(bench,
+        {"standard session", [](SessionRun& run) { StandardSession(run); }});
+  if (bench.strictness() >= 7)
+    Sweep(bench, {"standard session with reloads", [](SessionRun& run) {
+                    StandardSession(run, [&](MessageKind, bool before) {
+                      if (!before) run.UnloadReload();
+                    });
+                  }});
+}

@@ -1,0 +1,57 @@
+// Start-up and shut-down in every order a host may use them.
+#include <string>
+
+#include "devhost/validate/catalogue.h"
+#include "devhost/validate/standard_session.h"
+
+namespace {
+
+// A plug-in must start and stop in a host that offers every suite.
+void Expect(SessionRun& run, const char* what, HostError result) {
+  if (result != 0)
+    run.Problem(std::string(what) + " answered " + std::to_string(result) +
+                " in a host that offers every suite");
+}
+
+}  // namespace
+
+void TestLifeCycle(Bench& bench) {
+  bench.Session("cold start-up and shut-down", [](SessionRun& run) {
+    Expect(run, "Startup", run.Startup());
+    Expect(run, "Shutdown", run.Shutdown());
+  });
+  int warm = 2 + bench.strictness() / 3;
+  bench.Session(
+      "start-up and shut-down " + std::to_string(warm) + " times in one load",
+      [warm](SessionRun& run) {
+        for (int i = 0; i < warm; ++i) {
+          Expect(run, "Startup", run.Startup());
+          Expect(run, "Shutdown", run.Shutdown());
+        }
+      });
+  bench.Session("the standard session twice in one load", [](SessionRun& run) {
+    StandardSession(run);
+    StandardSession(run);
+  });
+  bench.Session("the standard session, then again after a fresh load",
+                [](SessionRun& run) {
+                  StandardSession(run);
+                  if (!run.session.UnloadLibrary() || !run.Load()) {
+                    run.Problem("could not load the plug-in again: " +
+                                run.session.error());
+                    return;
+                  }
+                  StandardSession(run);
+                });
+  bench.Session("unload and reload between every message", [](SessionRun& run) {
+    run.UnloadReload();
+    StandardSession(run, [&](MessageKind, bool before) {
+      if (!before) run.UnloadReload();
+    });
+  });
+}
+
+void TestBalance(Bench& bench) {
+  bench.Session("the standard session",
+                [](SessionRun& run) { StandardSession(run); });
+}

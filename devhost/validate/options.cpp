@@ -1,0 +1,115 @@
+#include "devhost/validate/options.h"
+
+#include <stdlib.h>
+#include <time.h>
+
+namespace {
+
+bool Integer(const char* text, long long low, long long high, long long* out) {
+  char* end = nullptr;
+  long long value = strtoll(text, &end, 10);
+  if (!*text || *end || value < low || value > high) return false;
+  *out = value;
+  return true;
+}
+
+}  // namespace
+
+const char* ValidateUsage() {
+  return "usage: quaso-devhost validate [--list] [--only NAME]... [--seed N]\n"
+         "         [--strictness 1..10] [--json FILE] [--timeout SECONDS]\n"
+         "         [--session N] PLUGIN\n"
+         "Runs the interface's tests on PLUGIN, each in a process of its own;\n"
+         "prints a table (test, status, time, reason) and exits 0 only when\n"
+         "nothing failed, crashed or timed out. --strictness (default 5) sets\n"
+         "how far the long tests go; --timeout (default 30) limits each test;\n"
+         "--session N runs only that session of the tests given with --only\n"
+         "and prints its host calls.\n";
+}
+
+bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
+                          std::string* error) {
+  bool seedGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](const char* what) -> const char* {
+      if (i + 1 < argc) return argv[++i];
+      *error = arg + " needs " + what;
+      return nullptr;
+    };
+    long long number = 0;
+    if (arg == "--list") {
+      out->list = true;
+    } else if (arg == "--only") {
+      const char* name = value("a test name (see --list)");
+      if (!name) return false;
+      out->only.push_back(name);
+    } else if (arg == "--seed") {
+      const char* text = value("a whole number");
+      if (!text) return false;
+      if (!Integer(text, 0, INT64_MAX, &number)) {
+        *error = "--seed needs a whole number from 0, not \"" +
+                 std::string(text) + "\"";
+        return false;
+      }
+      out->seed = static_cast<uint64_t>(number);
+      seedGiven = true;
+    } else if (arg == "--strictness") {
+      const char* text = value("a level from 1 to 10");
+      if (!text) return false;
+      if (!Integer(text, 1, 10, &number)) {
+        *error = "--strictness needs a level from 1 to 10, not \"" +
+                 std::string(text) + "\"";
+        return false;
+      }
+      out->strictness = static_cast<int>(number);
+    } else if (arg == "--json") {
+      const char* file = value("a file name");
+      if (!file) return false;
+      out->json = file;
+    } else if (arg == "--timeout") {
+      const char* text = value("a number of seconds");
+      if (!text) return false;
+      char* end = nullptr;
+      double seconds = strtod(text, &end);
+      if (!*text || *end || !(seconds > 0) || seconds > 86400) {
+        *error = "--timeout needs seconds above 0, not \"" + std::string(text) +
+                 "\"";
+        return false;
+      }
+      out->timeoutSeconds = seconds;
+    } else if (arg == "--session") {
+      const char* text = value("a session number");
+      if (!text) return false;
+      if (!Integer(text, 1, 1000000000, &number)) {
+        *error = "--session needs a session number from 1, not \"" +
+                 std::string(text) + "\"";
+        return false;
+      }
+      out->session = static_cast<long>(number);
+    } else if (arg == "--child") {
+      const char* name = value("a test name");
+      if (!name) return false;
+      out->child = name;
+    } else if (arg == "--progress") {
+      const char* file = value("a file name");
+      if (!file) return false;
+      out->progress = file;
+    } else if (!arg.empty() && arg[0] == '-') {
+      *error = "unknown option " + arg;
+      return false;
+    } else if (!out->plugin.empty()) {
+      *error = "more than one plug-in given (\"" + out->plugin + "\", \"" +
+               arg + "\"); validate one at a time";
+      return false;
+    } else {
+      out->plugin = arg;
+    }
+  }
+  if (out->plugin.empty() && !out->list) {
+    *error = "no plug-in given; pass the path of the library to validate";
+    return false;
+  }
+  if (!seedGiven) out->seed = static_cast<uint64_t>(time(nullptr)) % 1000000;
+  return true;
+}

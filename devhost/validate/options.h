@@ -1,0 +1,31 @@
+// The validator's command line.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+struct ValidateOptions {
+  std::string plugin;
+  bool list = false;              // --list: print the tests and stop
+  std::vector<std::string> only;  // --only NAME (repeatable): run these
+  uint64_t seed = 0;              // --seed N: the random parts
+  int strictness = 5;             // --strictness 1..10: how far they go
+  std::string json;               // --json FILE: the report as JSON
+  double timeoutSeconds = 30;     // --timeout S: limit per test
+  long session = 0;               // --session N: only session N, traced
+  // Hidden: this process is the child that runs test `child` and reports
+  // its progress to `progress`.
+  std::string child;
+  std::string progress;
+};
+
+// Reads argv[1..argc) (argv[0] is "validate"). False with `error` saying
+// what is wrong and how to write it. A missing --seed takes one from the
+// clock.
+bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
+                          std::string* error);
+
+// The usage text.
+const char* ValidateUsage();

@@ -1,0 +1,23 @@
+// Child processes with a time limit, on Linux and on Windows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ChildOutcome {
+  enum Kind { kExited, kKilledBySignal, kTimedOut, kNotStarted } kind;
+  // The exit code, the signal, or (Windows) the exception code.
+  unsigned long code = 0;
+  std::string detail;  // why it could not start
+};
+
+// Runs `arguments` (the program first) and waits at most `seconds`; a child
+// still running then is killed.
+ChildOutcome RunChildProcess(const std::vector<std::string>& arguments,
+                             double seconds);
+
+// This program's own file, for running itself as a child.
+std::string SelfPath();
+
+// A file name for a child's progress, unique to this process and `stem`.
+std::string TemporaryFile(const std::string& stem);

@@ -1,0 +1,79 @@
+#include <windows.h>
+
+#include "devhost/validate/process.h"
+
+namespace {
+
+// Quotes one argument the way the C runtime splits a command line.
+std::string Quote(const std::string& arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos)
+    return arg;
+  std::string out = "\"";
+  size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == '"' ? backslashes * 2 + 1 : backslashes, '\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, '\\');
+  return out + "\"";
+}
+
+}  // namespace
+
+ChildOutcome RunChildProcess(const std::vector<std::string>& arguments,
+                             double seconds) {
+  std::string line;
+  for (const std::string& a : arguments)
+    line += (line.empty() ? "" : " ") + Quote(a);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::vector<char> writable(line.begin(), line.end());
+  writable.push_back(0);
+  // A crashing child must not stop for an error box nobody will close.
+  UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+  BOOL started =
+      CreateProcessA(arguments[0].c_str(), writable.data(), nullptr, nullptr,
+                     FALSE, 0, nullptr, nullptr, &startup, &process);
+  SetErrorMode(previous);
+  if (!started)
+    return {ChildOutcome::kNotStarted, GetLastError(),
+            "cannot start \"" + arguments[0] + "\" (error " +
+                std::to_string(GetLastError()) + ")"};
+  CloseHandle(process.hThread);
+  DWORD waited =
+      WaitForSingleObject(process.hProcess, static_cast<DWORD>(seconds * 1000));
+  ChildOutcome outcome{ChildOutcome::kExited, 0, ""};
+  if (waited == WAIT_TIMEOUT) {
+    TerminateProcess(process.hProcess, 0xDEAD);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    outcome.kind = ChildOutcome::kTimedOut;
+  } else {
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    outcome.code = code;
+    // Exception codes have the top bits set; exit codes of a program do not.
+    if ((code & 0xC0000000u) == 0xC0000000u)
+      outcome.kind = ChildOutcome::kKilledBySignal;
+  }
+  CloseHandle(process.hProcess);
+  return outcome;
+}
+
+std::string SelfPath() {
+  char path[MAX_PATH * 2];
+  DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  return length ? std::string(path, length) : std::string();
+}
+
+std::string TemporaryFile(const std::string& stem) {
+  char dir[MAX_PATH + 1];
+  DWORD length = GetTempPathA(sizeof dir, dir);
+  return std::string(dir, length) + "quaso-validate-" +
+         std::to_string(GetCurrentProcessId()) + "-" + stem + ".progress";
+}

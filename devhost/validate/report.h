@@ -1,0 +1,35 @@
+// The validator's report: a table on standard output and a JSON file.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct TestResult {
+  std::string name;
+  std::string description;
+  std::string status;  // passed, failed, crashed, timed out, skipped
+  double seconds = 0;
+  std::string reason;     // one line; empty when passed
+  std::string reproduce;  // the command line that runs the failure again
+  std::vector<std::string> breaches;  // every kind of breach found
+  long sessions = 0;
+  long injected = 0;    // host calls failed on purpose
+  long imbalances = 0;  // sessions that left something unbalanced
+};
+
+struct ReportHeader {
+  std::string plugin;
+  unsigned long long seed = 0;
+  int strictness = 0;
+  double timeoutSeconds = 0;
+};
+
+// One row, printed as soon as its test has ended.
+void PrintRow(std::ostream& out, const TestResult& result);
+// The totals after the rows.
+void PrintSummary(std::ostream& out, const std::vector<TestResult>& results);
+// False with `error` when the file cannot be written.
+bool WriteJsonReport(const std::string& file, const ReportHeader& header,
+                     const std::vector<TestResult>& results,
+                     std::string* error);

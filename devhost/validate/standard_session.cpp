@@ -1,0 +1,84 @@
+#include "devhost/validate/standard_session.h"
+
+#include <map>
+
+#include "host/names.h"
+
+const std::vector<MessageKind>& MessageKinds() {
+  static const std::vector<MessageKind> kinds = {
+      MessageKind::kStartup,   MessageKind::kApplicationStarted,
+      MessageKind::kMenusOpen, MessageKind::kMenuChosen,
+      MessageKind::kAbout,     MessageKind::kUnknownSelector,
+      MessageKind::kShutdown};
+  return kinds;
+}
+
+const char* KindName(MessageKind kind) {
+  switch (kind) {
+    case MessageKind::kStartup:
+      return "Startup";
+    case MessageKind::kApplicationStarted:
+      return "application-started";
+    case MessageKind::kMenusOpen:
+      return "AI Update";
+    case MessageKind::kMenuChosen:
+      return "AI Go";
+    case MessageKind::kAbout:
+      return "About";
+    case MessageKind::kUnknownSelector:
+      return "unknown-selector";
+    case MessageKind::kShutdown:
+      return "Shutdown";
+  }
+  return "?";
+}
+
+void StandardSession(
+    SessionRun& run,
+    const std::function<void(MessageKind, bool before)>& around) {
+  auto message = [&](MessageKind kind, const std::function<void()>& send) {
+    if (around) around(kind, true);
+    send();
+    if (around) around(kind, false);
+  };
+  message(MessageKind::kStartup, [&] { run.Startup(); });
+  message(MessageKind::kApplicationStarted, [&] { run.ApplicationStarted(); });
+  message(MessageKind::kMenusOpen, [&] { run.OpenMenus(); });
+  for (const std::string& item : run.OwnMenuItems()) {
+    for (int twice = 0; twice < 2; ++twice) {
+      message(MessageKind::kMenuChosen, [&] { run.ChooseMenuItem(item); });
+      message(MessageKind::kMenusOpen, [&] { run.OpenMenus(); });
+    }
+  }
+  message(MessageKind::kAbout, [&] { run.About(); });
+  message(MessageKind::kUnknownSelector, [&] {
+    run.Send(kCallerSpInterface, "Validator Unknown Selector", nullptr,
+             "\"SP Interface\"/\"Validator Unknown Selector\"");
+  });
+  message(MessageKind::kShutdown, [&] { run.Shutdown(); });
+}
+
+std::vector<HostCall> HostCalls(const Trace& trace) {
+  std::vector<HostCall> calls;
+  std::map<std::string, int> seen;
+  for (const TraceEntry& entry : trace.Entries())
+    if (entry.operation != "PluginMain")
+      calls.push_back({entry.operation, ++seen[entry.operation]});
+  return calls;
+}
+
+std::string FirstQuoted(const std::string& arguments, size_t which) {
+  size_t at = 0;
+  for (size_t skip = 0;; ++skip) {
+    size_t open = arguments.find('"', at);
+    if (open == std::string::npos) return "";
+    std::string text;
+    size_t i = open + 1;
+    for (; i < arguments.size() && arguments[i] != '"'; ++i) {
+      if (arguments[i] == '\\' && i + 1 < arguments.size()) ++i;
+      text += arguments[i];
+    }
+    if (skip == which) return text;
+    at = i + 1;
+  }
+}

@@ -1,0 +1,43 @@
+// The validator's standard session: what any host does with a plug-in of
+// this interface in a short working day. It knows nothing of a particular
+// plug-in: it chooses whatever menu items the plug-in added and notifies
+// whatever notifiers it registered.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "devhost/validate/bench.h"
+
+// The kinds of message the standard session sends.
+enum class MessageKind {
+  kStartup,
+  kApplicationStarted,
+  kMenusOpen,
+  kMenuChosen,
+  kAbout,
+  kUnknownSelector,
+  kShutdown,
+};
+const std::vector<MessageKind>& MessageKinds();
+const char* KindName(MessageKind kind);
+
+// Start-up, the application starts, the menus open, each of the plug-in's
+// items is chosen twice (the menus opening after each), About, a selector
+// the plug-in cannot know, shut-down. `around` runs before (true) and
+// after (false) each message of a kind.
+void StandardSession(
+    SessionRun& run,
+    const std::function<void(MessageKind, bool before)>& around = nullptr);
+
+// Host calls of a trace in order, "PluginMain" messages left out: each as
+// its operation and its number among the calls of that operation (from 1).
+struct HostCall {
+  std::string operation;
+  int nth;
+};
+std::vector<HostCall> HostCalls(const Trace& trace);
+
+// The first quoted text of rendered arguments, unquoted ("" when none).
+std::string FirstQuoted(const std::string& arguments, size_t which = 0);

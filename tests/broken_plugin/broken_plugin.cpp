@@ -1,0 +1,188 @@
+// A plug-in of this interface with classic faults planted on purpose, for
+// the validator to find. Each fault sits where only one kind of test
+// reaches it:
+// - a failed suite acquisition returns without releasing the suites already
+//   acquired (withheld suites);
+// - "Reload" calls a suite through a pointer kept from before the unload,
+//   not held at that moment (life cycle);
+// - "AI Go" with a handle that is not its own reads through a null pointer
+//   (random messages);
+// - a shut-down whose preference write fails returns before freeing the
+//   globals block (fault sweep);
+// - "AI Go" waits while "visible" is neither 0 nor 1, which a host may
+//   answer for "true", and loops forever (host quirks).
+#include "host/message.h"
+#include "host/names.h"
+#include "host/suites.h"
+
+namespace {
+
+struct Globals {
+  HostMenuItemHandle menuItem;
+  HostNotifierHandle notifier;
+  AdmDialogRef dialog;
+  const AiPreferenceSuite* keptPreference;  // outlives its hold: the fault
+  int32_t reloads;
+  int32_t chosen;
+};
+
+struct MenuState {
+  int32_t chosen;
+};
+
+Globals* gGlobals = nullptr;
+const SpBlocksSuite* sBlocks = nullptr;
+const AiPreferenceSuite* sPreference = nullptr;
+const AiMenuSuite* sMenu = nullptr;
+const AiNotifierSuite* sNotifier = nullptr;
+const AdmBasicSuite* sAdmBasic = nullptr;
+const AdmDialogSuite* sAdmDialog = nullptr;
+
+struct Row {
+  const char* name;
+  int32_t version;
+  const void** slot;
+};
+const Row kRows[] = {
+    {kSpBlocksSuite, kSpBlocksSuiteVersion,
+     reinterpret_cast<const void**>(&sBlocks)},
+    {kAiPreferenceSuite, kAiPreferenceSuiteVersion,
+     reinterpret_cast<const void**>(&sPreference)},
+    {kAiMenuSuite, kAiMenuSuiteVersion, reinterpret_cast<const void**>(&sMenu)},
+    {kAiNotifierSuite, kAiNotifierSuiteVersion,
+     reinterpret_cast<const void**>(&sNotifier)},
+    {kAdmBasicSuite, kAdmBasicSuiteVersion,
+     reinterpret_cast<const void**>(&sAdmBasic)},
+    {kAdmDialogSuite, kAdmDialogSuiteVersion,
+     reinterpret_cast<const void**>(&sAdmDialog)},
+};
+
+HostError Acquire(const SpBasicSuite* basic) {
+  for (const Row& row : kRows) {
+    HostError err = basic->SpAcquireSuite(row.name, row.version, row.slot);
+    if (err != 0) return err;  // fault: the rows before stay acquired
+  }
+  return 0;
+}
+
+void Release(const SpBasicSuite* basic) {
+  for (const Row& row : kRows) basic->SpReleaseSuite(row.name, row.version);
+}
+
+HostError Startup(HostMessage* message) {
+  void* block = nullptr;
+  HostError err = sBlocks->SpAllocateBlock(sizeof(Globals), "globals", &block);
+  if (err != 0) return err;
+  gGlobals = static_cast<Globals*>(block);
+  *gGlobals = Globals{};
+  gGlobals->keptPreference = sPreference;
+  static unsigned char text[] =
+      "\x06"
+      "Broken";
+  HostMenuRecord record = {"Tool Palettes", text};
+  sMenu->AiAddMenuItem(message->pluginRef, "Broken Menu Item", &record,
+                       kAiMenuWantsUpdate, &gGlobals->menuItem);
+  sNotifier->AiAddNotifier(message->pluginRef, "broken",
+                           kAiApplicationStartedNotifier, &gGlobals->notifier);
+  return 0;
+}
+
+HostError Shutdown(HostMessage* message) {
+  message->globals = nullptr;
+  if (!gGlobals) return 0;
+  if (gGlobals->dialog) sAdmDialog->AdmDialogDestroy(gGlobals->dialog);
+  gGlobals->dialog = nullptr;
+  if (sPreference->AiPutIntegerPref("BrokenPlugin", "chosen",
+                                    gGlobals->chosen) != 0)
+    return 0;  // fault: the globals block is never freed
+  sBlocks->SpFreeBlock(gGlobals);
+  gGlobals = nullptr;
+  return 0;
+}
+
+HostError Notify(HostMessage* message) {
+  if (!gGlobals || message->notifier != gGlobals->notifier || gGlobals->dialog)
+    return 0;
+  gGlobals->dialog =
+      sAdmDialog->AdmDialogCreate(message->pluginRef, "Broken Palette", 16000,
+                                  kAdmStyleFloatingDockable, nullptr, nullptr);
+  return 0;
+}
+
+// Kept out of line, so that no compiler reasons the null case away.
+__attribute__((noinline)) MenuState* OwnMenu(HostMenuItemHandle handle) {
+  static MenuState state;
+  return handle == gGlobals->menuItem ? &state : nullptr;
+}
+
+HostError MenuGo(HostMessage* message) {
+  if (!gGlobals) return 0;
+  MenuState* menu = OwnMenu(message->menuItem);
+  ++menu->chosen;  // fault: another plug-in's handle finds no state
+  gGlobals->chosen = menu->chosen;
+  AdmDialogRef dialog = gGlobals->dialog;
+  if (!dialog) return 0;
+  HostBoolean visible = sAdmDialog->AdmDialogIsVisible(dialog);
+  sAdmDialog->AdmDialogShow(dialog, visible ? 0 : 1);
+  // fault: takes a "true" other than 1 for a palette still changing, and
+  // waits for it to settle
+  for (HostBoolean now = sAdmDialog->AdmDialogIsVisible(dialog);
+       now != 0 && now != 1; now = sAdmDialog->AdmDialogIsVisible(dialog)) {
+  }
+  return 0;
+}
+
+HostError MenuUpdate(HostMessage* message) {
+  if (!gGlobals || message->menuItem != gGlobals->menuItem) return 0;
+  HostBoolean visible =
+      gGlobals->dialog ? sAdmDialog->AdmDialogIsVisible(gGlobals->dialog) : 0;
+  sMenu->AiCheckMenuItem(message->menuItem, visible);
+  return 0;
+}
+
+}  // namespace
+
+#if defined(_WIN32)
+#define BROKEN_EXPORT
+#else
+#define BROKEN_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" BROKEN_EXPORT HostError HOST_API PluginMain(const char* caller,
+                                                       const char* selector,
+                                                       HostMessage* message) {
+  const SpBasicSuite* basic = message->basicSuite;
+  auto is = [basic](const char* a, const char* b) {
+    return basic->SpIsEqual(a, b) != 0;
+  };
+  if (is(caller, kCallerSpAccess)) {
+    if (is(selector, kSelectorUnload)) message->globals = gGlobals;
+    if (is(selector, kSelectorReload)) {
+      gGlobals = static_cast<Globals*>(message->globals);
+      // fault: a suite pointer from before the unload, not held now
+      if (gGlobals && gGlobals->keptPreference)
+        gGlobals->keptPreference->AiPutIntegerPref("BrokenPlugin", "reloads",
+                                                   ++gGlobals->reloads);
+    }
+    return 0;
+  }
+  HostError result = Acquire(basic);
+  if (result != 0) return result;
+  if (is(caller, kCallerSpInterface)) {
+    if (is(selector, kSelectorStartup))
+      result = Startup(message);
+    else if (is(selector, kSelectorShutdown))
+      result = Shutdown(message);
+    else if (is(selector, kSelectorAbout))
+      sAdmBasic->AdmShowAlert("Broken");
+  } else if (is(caller, kCallerAiMenu)) {
+    if (is(selector, kSelectorAiGo))
+      result = MenuGo(message);
+    else if (is(selector, kSelectorAiUpdate))
+      result = MenuUpdate(message);
+  } else if (is(caller, kCallerAiNotifier)) {
+    if (is(selector, kSelectorAiNotify)) result = Notify(message);
+  }
+  Release(basic);
+  return result;
+}

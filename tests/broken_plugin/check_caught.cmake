@@ -1,0 +1,91 @@
+# Runs the validator on the broken plug-in and checks that each planted
+# fault is reported by the test that should find it, with the right status;
+# then that our plug-in passes the same run.
+#   HOST, EMULATOR ("|"-joined), BROKEN, OURS, PLUGIN_ENV, OPTIONS
+#   ("|"-joined validator options), HANG_TIMEOUT (seconds for the test that
+#   meets the hang), WORK (folder for the reports)
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+string(REPLACE "|" ";" options "${OPTIONS}")
+
+function(validate plugin report expect_pass)
+  execute_process(COMMAND ${emulator} ${HOST} validate ${ARGN} --json ${report}
+                          ${plugin} RESULT_VARIABLE result)
+  if(expect_pass AND NOT result EQUAL 0)
+    message(FATAL_ERROR "${plugin} did not pass the validation (exit ${result})")
+  endif()
+  if(NOT expect_pass AND NOT result EQUAL 1)
+    message(FATAL_ERROR "the validator answered ${result} for ${plugin}; "
+                        "expected 1 (tests failed)")
+  endif()
+endfunction()
+
+# Status and reason and breaches of `test` in `report`.
+function(read_result report test status_var text_var)
+  file(READ ${report} json)
+  string(JSON count LENGTH "${json}" tests)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON name GET "${json}" tests ${i} name)
+    if(name STREQUAL test)
+      string(JSON status GET "${json}" tests ${i} status)
+      string(JSON reason GET "${json}" tests ${i} reason)
+      string(JSON breaches GET "${json}" tests ${i} breaches)
+      set(${status_var} "${status}" PARENT_SCOPE)
+      set(${text_var} "${reason} ${breaches}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "no test ${test} in ${report}")
+endfunction()
+
+set(broken_report ${WORK}/broken-validation.json)
+set(hang_report ${WORK}/broken-hang-validation.json)
+# The hang costs a whole time limit: it gets a short one of its own.
+validate(${BROKEN} ${broken_report} FALSE ${options}
+         --only load --only life_cycle --only balance --only fault_sweep
+         --only withheld_suites --only random_messages)
+validate(${BROKEN} ${hang_report} FALSE ${options} --only host_quirks
+         --timeout ${HANG_TIMEOUT})
+
+# test | status | text the reason or the breaches must contain
+set(expectations
+  "load|passed|"
+  "balance|passed|"
+  "life_cycle|failed|AiPutIntegerPref called while \"AI Preference Suite\" was not held"
+  "withheld_suites|failed|acquired 1 more time(s) than released"
+  "fault_sweep|failed|bytes not freed"
+  "random_messages|crashed|\"AI Menu\"/\"AI Go\" with a"
+  "host_quirks|timed out|\"true\" answered as")
+set(problems "")
+foreach(expectation ${expectations})
+  string(REPLACE "|" ";" fields "${expectation}")
+  list(GET fields 0 test)
+  list(GET fields 1 want)
+  list(LENGTH fields n)
+  set(needle "")
+  if(n GREATER 2)
+    list(GET fields 2 needle)
+  endif()
+  set(report ${broken_report})
+  if(test STREQUAL host_quirks)
+    set(report ${hang_report})
+  endif()
+  read_result(${report} ${test} status text)
+  string(FIND "${text}" "${needle}" at)
+  if(NOT status STREQUAL want OR at EQUAL -1)
+    string(APPEND problems "\n  ${test}: ${status} (expected ${want}"
+           " mentioning '${needle}'): ${text}")
+  else()
+    message(STATUS "caught: ${test} ${status} ${needle}")
+  endif()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "the validator missed planted faults:${problems}")
+endif()
+
+set(ours "${OURS}")
+if(PLUGIN_ENV AND NOT "$ENV{${PLUGIN_ENV}}" STREQUAL "")
+  set(ours "$ENV{${PLUGIN_ENV}}")
+endif()
+validate(${ours} ${WORK}/our-validation.json TRUE ${options})
