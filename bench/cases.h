@@ -17,8 +17,16 @@ struct Case {
   int32_t pairs;      // entries of the message list, 0 for none
   // Brings a started plug-in to the case's state; false when it cannot.
   bool (*prepare)(Fixture& fixture, int32_t pairs);
-  void (*plugin)(Fixture& fixture);
+  // The plug-in's side: this message, `sends` times an iteration, sent by
+  // the timing loop itself through the entry point, as a host sends it.
+  const char* caller;
+  const char* selector;
+  int sends;  // 1 or 2
+  // The baseline's side: the host calls of one such message, made as often.
   void (*baseline)(Fixture& fixture);
+  // Run after every iteration on both sides, or null: what piles up in the
+  // host is cleared away.
+  void (*tidy)(Fixture& fixture);
 };
 
 std::vector<Case> MessageCases();

@@ -30,6 +30,9 @@ class Fixture {
   HostError Send(const char* caller, const char* selector) {
     return entry_(caller, selector, &message_);
   }
+  // What Send uses, for a timing loop that calls the entry point itself.
+  PluginMainProc entry() const { return entry_; }
+  HostMessage* message() { return &message_; }
 
   DevHost host;
   const SpBasicSuite* basic = nullptr;

@@ -38,10 +38,6 @@ bool MenuWithPalette(Fixture& f, int32_t) {
   return true;
 }
 
-void UnknownSelector(Fixture& f) {
-  f.Send(kCallerSpInterface, kUnknownSelector);
-}
-
 // "SP Access" is ruled out before the suites are acquired; with a palette
 // its hold keeps them and nothing is acquired.
 void InterfaceMessage(const SpBasicSuite* b, bool acquire) {
@@ -68,8 +64,6 @@ void MenuComparisons(const SpBasicSuite* b, const char* selector) {
   b->SpIsEqual(selector, kSelectorAiGo);
 }
 
-void Update(Fixture& f) { f.Send(kCallerAiMenu, kSelectorAiUpdate); }
-
 void UpdateBaseline(Fixture& f) {
   MenuComparisons(f.basic, kSelectorAiUpdate);
   f.basic->SpIsEqual(kSelectorAiUpdate, kSelectorAiUpdate);
@@ -77,18 +71,10 @@ void UpdateBaseline(Fixture& f) {
   f.aiMenu->AiCheckMenuItem(f.menuItem, visible);
 }
 
-// Shown, then hidden again, so every iteration starts alike.
-void GoTwice(Fixture& f) {
-  f.Send(kCallerAiMenu, kSelectorAiGo);
-  f.Send(kCallerAiMenu, kSelectorAiGo);
-}
-
-void GoTwiceBaseline(Fixture& f) {
-  for (int i = 0; i < 2; ++i) {
-    MenuComparisons(f.basic, kSelectorAiGo);
-    HostBoolean visible = f.admDialog->AdmDialogIsVisible(f.palette);
-    f.admDialog->AdmDialogShow(f.palette, visible ? 0 : 1);
-  }
+void GoBaseline(Fixture& f) {
+  MenuComparisons(f.basic, kSelectorAiGo);
+  HostBoolean visible = f.admDialog->AdmDialogIsVisible(f.palette);
+  f.admDialog->AdmDialogShow(f.palette, visible ? 0 : 1);
 }
 
 }  // namespace
@@ -105,14 +91,18 @@ void ReleaseAll(const SpBasicSuite* basic) {
 }
 
 std::vector<Case> MessageCases() {
+  // "AI Go" is sent twice an iteration: shown, then hidden again, so every
+  // iteration starts alike.
   return {
       {"unknown_selector_no_palette", "unknown selector, no palette", true, 0,
-       NoPalette, UnknownSelector, UnknownSelectorNoPaletteBaseline},
+       NoPalette, kCallerSpInterface, kUnknownSelector, 1,
+       UnknownSelectorNoPaletteBaseline, nullptr},
       {"unknown_selector_palette", "unknown selector, palette", true, 0,
-       WithPalette, UnknownSelector, UnknownSelectorPaletteBaseline},
-      {"ai_update", "\"AI Update\", palette", true, 0, MenuWithPalette, Update,
-       UpdateBaseline},
+       WithPalette, kCallerSpInterface, kUnknownSelector, 1,
+       UnknownSelectorPaletteBaseline, nullptr},
+      {"ai_update", "\"AI Update\", palette", true, 0, MenuWithPalette,
+       kCallerAiMenu, kSelectorAiUpdate, 1, UpdateBaseline, nullptr},
       {"ai_go_twice", "\"AI Go\" twice: hide, show", true, 0, MenuWithPalette,
-       GoTwice, GoTwiceBaseline},
+       kCallerAiMenu, kSelectorAiGo, 2, GoBaseline, nullptr},
   };
 }

@@ -72,11 +72,6 @@ void Forget(Fixture& f) {
   f.host.dialogs.modalLog.clear();
 }
 
-void Report(Fixture& f) {
-  f.Send(kCallerSpInterface, kUnknownSelector);
-  Forget(f);
-}
-
 Fixture* gFixture = nullptr;
 
 void HOST_API OkNotify(AdmItemRef item, AdmNotifierRef notifier) {
@@ -119,7 +114,6 @@ void ReportBaseline(Fixture& f) {
   f.admDialog->AdmDialogModal(plugin, "Error Dialog", kErrorTemplate, 0,
                               ErrorDialogInit, &gWalk.record);
   ReleaseAll(b);
-  Forget(f);
 }
 
 }  // namespace
@@ -132,7 +126,8 @@ std::vector<Case> ReporterCases() {
                                         "error report, 1,000 pairs"};
   const int32_t kPairs[] = {10, 100, 1000};
   for (int i = 0; i < 3; ++i)
-    cases.push_back({kIds[i], kTitles[i], false, kPairs[i], Prepare, Report,
-                     ReportBaseline});
+    cases.push_back({kIds[i], kTitles[i], false, kPairs[i], Prepare,
+                     kCallerSpInterface, kUnknownSelector, 1, ReportBaseline,
+                     Forget});
   return cases;
 }

@@ -1,7 +1,7 @@
 #include "plugin/dialogs/about.h"
 
 #include "host/names.h"
-#include "plugin/dialogs/error_reporter.h"
+#include "plugin/dialogs/ok_button.h"
 #include "plugin/shell/suite_table.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "host/names.h"
+#include "plugin/dialogs/ok_button.h"
 #include "plugin/shell/strings.h"
 #include "plugin/shell/suite_table.h"
 
@@ -112,10 +113,6 @@ HostError HOST_API ErrorDialogInitProc(AdmDialogRef dialog) {
   sAdmItem->AdmItemSetText(sAdmDialog->AdmDialogGetItem(dialog, kCodeItem),
                            record->codeText);
   return 0;
-}
-
-void HOST_API OkNotifyProc(AdmItemRef item, AdmNotifierRef notifier) {
-  sAdmItem->AdmItemDefaultNotify(item, notifier);
 }
 
 void ParseNumericCode(char* buffer, HostError* code) {

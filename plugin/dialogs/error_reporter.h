@@ -18,9 +18,6 @@ void ReportError(HostMessage* message, HostError code);
 int32_t ShowErrorDialog(HostMessage* message, ErrorDialogRecord* record);
 HostError HOST_API ErrorDialogInitProc(AdmDialogRef dialog);
 
-// The OK item of both modal dialogs: the default reaction ends the dialog.
-void HOST_API OkNotifyProc(AdmItemRef item, AdmNotifierRef notifier);
-
 // A list entry in decimal form: `buffer` holds it NUL-terminated and is left
 // length-prefixed. The code is the value cut toward zero, reduced to its
 // signed low 16 bits; 0 for anything that is not a number in the signed

@@ -5,7 +5,8 @@
 #include "host/message.h"
 
 HostError AddStartupNotifier(HostMessage* message);
-HostError OnNotify(HostMessage* message);
+// Once in a session, kept out of the message path.
+__attribute__((cold, noinline)) HostError OnNotify(HostMessage* message);
 HostError CreatePalette(HostMessage* message);
 HostError HOST_API PaletteInitProc(AdmDialogRef dialog);
 void HOST_API PaletteDestroyProc(AdmDialogRef dialog);

@@ -3,8 +3,10 @@
 
 #include "host/message.h"
 
-HostError OnStartup(HostMessage* message);
-HostError OnShutdown(HostMessage* message);
-HostError OnUnload(HostMessage* message);
-HostError OnReload(HostMessage* message);
-HostError OnAbout(HostMessage* message);
+// Each runs a few times in a session at most: cold and out of line, so the
+// path of every other message stays short and falls through.
+__attribute__((cold, noinline)) HostError OnStartup(HostMessage* message);
+__attribute__((cold, noinline)) HostError OnShutdown(HostMessage* message);
+__attribute__((cold, noinline)) HostError OnUnload(HostMessage* message);
+__attribute__((cold, noinline)) HostError OnReload(HostMessage* message);
+__attribute__((cold, noinline)) HostError OnAbout(HostMessage* message);

@@ -8,36 +8,57 @@
 #include "plugin/shell/lifecycle.h"
 #include "plugin/shell/suite_table.h"
 
+namespace {
+
+// Every comparison of a message goes through the basic suite it carries,
+// read from the message once.
+bool Is(const SpBasicSuite* basic, const char* hostText, const char* literal) {
+  return basic->SpIsEqual(hostText, literal) != 0;
+}
+
+HostError Dispatch(const SpBasicSuite* basic, const char* caller,
+                   const char* selector, HostMessage* message) {
+  if (Is(basic, caller, kCallerAiMenu)) {
+    if (Is(basic, selector, kSelectorAiGo)) return OnMenuGo(message);
+    if (Is(basic, selector, kSelectorAiUpdate)) return OnMenuUpdate(message);
+    return 0;
+  }
+  if (Is(basic, caller, kCallerAiNotifier) &&
+      Is(basic, selector, kSelectorAiNotify))
+    return OnNotify(message);
+  return 0;
+}
+
+}  // namespace
+
 extern "C" HostError HOST_API PluginMain(const char* caller,
                                          const char* selector,
                                          HostMessage* message) {
   const SpBasicSuite* basic = message->basicSuite;
-  auto is = [basic](const char* hostText, const char* literal) {
-    return basic->SpIsEqual(hostText, literal) != 0;
-  };
 
   // Unload and reload come while the library may be going away: no suites.
-  if (is(caller, kCallerSpAccess)) {
-    if (is(selector, kSelectorUnload)) return OnUnload(message);
-    if (is(selector, kSelectorReload)) return OnReload(message);
+  // They are rare, so the path of every other message falls through.
+  if (__builtin_expect(Is(basic, caller, kCallerSpAccess), 0)) {
+    if (Is(basic, selector, kSelectorUnload)) return OnUnload(message);
+    if (Is(basic, selector, kSelectorReload)) return OnReload(message);
     return 0;
   }
 
   HostError result = AcquireSuiteTable(basic);
   if (result == 0) {
-    if (is(caller, kCallerSpInterface)) {
-      if (is(selector, kSelectorStartup))
+    if (Is(basic, caller, kCallerSpInterface)) {
+      if (Is(basic, selector, kSelectorStartup))
         result = OnStartup(message);
-      else if (is(selector, kSelectorAbout))
+      else if (Is(basic, selector, kSelectorAbout))
         result = OnAbout(message);
-      else if (is(selector, kSelectorShutdown))
+      else if (Is(basic, selector, kSelectorShutdown))
         result = OnShutdown(message);
     } else {
-      result = DispatchHostMessage(caller, selector, message);
+      result = Dispatch(basic, caller, selector, message);
     }
   }
   // Reported while the suites are still held, so the dialog manager works.
-  if (result != 0 && result != kErrorAlreadyReported)
+  if (__builtin_expect(result != 0, 0) && result != kErrorAlreadyReported)
     ReportError(message, result);
   ReleaseSuiteTable(basic);
   return result;
@@ -45,15 +66,5 @@ extern "C" HostError HOST_API PluginMain(const char* caller,
 
 HostError DispatchHostMessage(const char* caller, const char* selector,
                               HostMessage* message) {
-  const SpBasicSuite* basic = message->basicSuite;
-  if (basic->SpIsEqual(caller, kCallerAiMenu)) {
-    if (basic->SpIsEqual(selector, kSelectorAiGo)) return OnMenuGo(message);
-    if (basic->SpIsEqual(selector, kSelectorAiUpdate))
-      return OnMenuUpdate(message);
-    return 0;
-  }
-  if (basic->SpIsEqual(caller, kCallerAiNotifier) &&
-      basic->SpIsEqual(selector, kSelectorAiNotify))
-    return OnNotify(message);
-  return 0;
+  return Dispatch(message->basicSuite, caller, selector, message);
 }

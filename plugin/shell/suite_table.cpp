@@ -48,41 +48,37 @@ const SuiteTableEntry SuiteTable[kSuiteTableRows] = {
 
 #undef QUASO_SLOT
 
-HostError AcquireSuiteTable(const SpBasicSuite* basic) {
+HostError AcquireSuiteRows(const SpBasicSuite* basic) {
   HostError result = 0;
-  if (gSuiteNestingCounter == 0) {
-    for (const SuiteTableEntry& row : SuiteTable) {
-      if (!row.destination) continue;
-      result = basic->SpAcquireSuite(row.name, row.version, row.destination);
-      if (result == 0) continue;
-      // What the host left behind after a failure is not a suite.
-      *row.destination = nullptr;
-      if (sAdmBasic) {
-        char alert[256];
-        snprintf(alert, sizeof alert, "Error: %d, suite: %s, version: %d!",
-                 static_cast<int>(result), row.name,
-                 static_cast<int>(row.version));
-        sAdmBasic->AdmShowAlert(alert);
-      }
-      // Without the alert's suite the failure can only travel in the result;
-      // going on would let a later success hide it from the handlers.
-      break;
+  for (const SuiteTableEntry& row : SuiteTable) {
+    if (!row.destination) continue;
+    result = basic->SpAcquireSuite(row.name, row.version, row.destination);
+    if (result == 0) continue;
+    // What the host left behind after a failure is not a suite.
+    *row.destination = nullptr;
+    if (sAdmBasic) {
+      char alert[256];
+      snprintf(alert, sizeof alert, "Error: %d, suite: %s, version: %d!",
+               static_cast<int>(result), row.name,
+               static_cast<int>(row.version));
+      sAdmBasic->AdmShowAlert(alert);
     }
+    // Without the alert's suite the failure can only travel in the result;
+    // going on would let a later success hide it from the handlers.
+    break;
   }
   ++gSuiteNestingCounter;
   return result;
 }
 
-HostError ReleaseSuiteTable(const SpBasicSuite* basic) {
+HostError ReleaseSuiteRows(const SpBasicSuite* basic) {
   HostError result = 0;
-  if (gSuiteNestingCounter == 1) {
-    // Every row by name, also those an interrupted acquisition never reached.
-    for (const SuiteTableEntry& row : SuiteTable) {
-      if (!row.destination) continue;
-      result = basic->SpReleaseSuite(row.name, row.version);
-      if (result != 0) break;
-      *row.destination = nullptr;
-    }
+  // Every row by name, also those an interrupted acquisition never reached.
+  for (const SuiteTableEntry& row : SuiteTable) {
+    if (!row.destination) continue;
+    result = basic->SpReleaseSuite(row.name, row.version);
+    if (result != 0) break;
+    *row.destination = nullptr;
   }
   --gSuiteNestingCounter;
   return result;

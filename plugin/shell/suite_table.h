@@ -36,10 +36,26 @@ extern const AdmIconSuite* sAdmIcon;
 // Open holds; wraps modulo 2^16.
 extern uint16_t gSuiteNestingCounter;
 
+// The step from 0 to 1 and the step from 1 to 0: the host calls of a hold,
+// with the counter's change. Out of line: while the palette exists it holds
+// the suites, and the hold of every message only counts.
+HostError AcquireSuiteRows(const SpBasicSuite* basic);
+HostError ReleaseSuiteRows(const SpBasicSuite* basic);
+
 // Opens a hold; at counter 0 acquires every row, stopping at the first
 // failure. Returns 0 or the host's code.
-HostError AcquireSuiteTable(const SpBasicSuite* basic);
+inline HostError AcquireSuiteTable(const SpBasicSuite* basic) {
+  if (__builtin_expect(gSuiteNestingCounter == 0, 0))
+    return AcquireSuiteRows(basic);
+  ++gSuiteNestingCounter;
+  return 0;
+}
 
 // Closes a hold; at counter 1 releases every row by name, stopping at the
 // first failure. Returns 0 or the host's code.
-HostError ReleaseSuiteTable(const SpBasicSuite* basic);
+inline HostError ReleaseSuiteTable(const SpBasicSuite* basic) {
+  if (__builtin_expect(gSuiteNestingCounter == 1, 0))
+    return ReleaseSuiteRows(basic);
+  --gSuiteNestingCounter;
+  return 0;
+}

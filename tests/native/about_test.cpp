@@ -1,6 +1,7 @@
 // The About dialog: built from its template, OK hooked, answered with 0.
 #include "host/names.h"
 #include "tests/support/plugin_test.h"
+#include "tests/support/trace_match.h"
 
 namespace {
 
@@ -16,16 +17,12 @@ TEST_F(AboutTest, RunsTheDialogToItsOkThroughThePlugInsProcedure) {
   EXPECT_TRUE(dialog.hooked.at(1)) << "OK item has no notify procedure";
   EXPECT_TRUE(dialog.ended);
 
-  std::vector<std::string> modal = ArgsOf("AdmDialogModal");
-  ASSERT_EQ(modal.size(), 1u);
-  std::string prefix = RenderArg(static_cast<const void*>(host.pluginRef())) +
-                       ", \"About Dialog\", 16050, 0, ";
-  EXPECT_EQ(modal[0].substr(0, prefix.size()), prefix);
-  EXPECT_EQ(modal[0].substr(modal[0].size() - 3), ", 0");  // no user data
-  EXPECT_EQ(ArgsOf("AdmDialogGetItem").size(), 1u);
-  EXPECT_EQ(ArgsOf("AdmDialogGetItem")[0].substr(
-                ArgsOf("AdmDialogGetItem")[0].size() - 3),
-            ", 1");
+  // No user data; only the OK item is fetched.
+  EXPECT_TRUE(
+      TraceMatches({RenderArg(static_cast<const void*>(host.pluginRef())) +
+                    ", \"About Dialog\", 16050, 0, <proc>, 0"},
+                   ArgsOf("AdmDialogModal")));
+  EXPECT_TRUE(TraceMatches({"<ref>, 1"}, ArgsOf("AdmDialogGetItem")));
   // Texts come from the template as they stand.
   EXPECT_EQ(host.trace().Count("AdmItemSetText"), 0u);
   EXPECT_EQ(host.trace().Count("AdmDialogGetUserData"), 0u);

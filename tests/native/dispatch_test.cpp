@@ -82,39 +82,48 @@ INSTANTIATE_TEST_SUITE_P(Messages, Dispatch,
                            return std::string(info.param.name);
                          });
 
-// A handler's code goes back to the host whatever the reporter does with it;
-// the suites are given back after the report in every case.
+// A handler's code goes back to the host whatever the reporter does with it,
+// and the suites are given back after the report. 0 and 'STOP' are never
+// shown, 'S!Fd' (already reported) never even reaches the reporter; the
+// codes are written out here so that a wrong constant in the plug-in shows,
+// and their neighbours are shown like any other code.
 struct CodeCase {
   const char* name;
   HostError code;
+  bool shown;
 };
 
 void PrintTo(const CodeCase& c, std::ostream* out) { *out << c.name; }
 
+const CodeCase kCodeCases[] = {
+    {"zero", 0, false},
+    {"stop", 0x53544F50, false},
+    {"already_reported", 0x53214664, false},
+    {"next_to_stop", 0x53544F51, true},
+    {"next_to_already_reported", 0x53214665, true},
+    {"stop_in_reverse_byte_order", 0x504F5453, true},
+};
+
 class HandlerCode : public PluginTest,
                     public ::testing::WithParamInterface<CodeCase> {};
 
-TEST_P(HandlerCode, ReturnsToHostAfterRelease) {
-  host.FailCall("SpAllocateBlock", 1, GetParam().code);
-  EXPECT_EQ(session.Startup(), GetParam().code);
+TEST_P(HandlerCode, ReturnsToHostAfterReleaseAndIsShownUnlessSpecial) {
+  const CodeCase& c = GetParam();
+  host.lists.SetEntries(16050, {"0", "Something went wrong."});
+  // The menu registration's code is the start-up's answer.
+  host.FailCall("AiAddMenuItem", 1, c.code);
+  EXPECT_EQ(session.Startup(), c.code);
   EXPECT_EQ(host.trace().Count("SpReleaseSuite"), 15u);
   EXPECT_EQ(host.trace().Operations().back(), "SpReleaseSuite");
-  // Neither code reaches the user: one is never reported, the other is
-  // passed over by the reporter.
-  EXPECT_EQ(host.trace().Count("AdmGetListString"), 0u);
-  EXPECT_EQ(host.trace().Count("AdmDialogModal"), 0u);
+  EXPECT_EQ(host.trace().Count("AdmGetListString") != 0, c.shown);
+  EXPECT_EQ(host.dialogs.modalLog.size(), c.shown ? 1u : 0u);
+  EXPECT_EQ(session.Shutdown(), 0);
   EXPECT_EQ(host.Unbalanced(), std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, HandlerCode,
-    ::testing::Values(CodeCase{"already_reported", kErrorAlreadyReported},
-                      CodeCase{"stop", kErrorStop}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(PluginTest, AboutAnswersZero) {
-  EXPECT_EQ(session.About(), 0);
-  EXPECT_EQ(host.Unbalanced(), std::vector<std::string>{});
-}
+INSTANTIATE_TEST_SUITE_P(Codes, HandlerCode, ::testing::ValuesIn(kCodeCases),
+                         [](const auto& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

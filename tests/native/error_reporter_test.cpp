@@ -2,12 +2,12 @@
 // read from list 16050 through the host's string lists.
 #include <string.h>
 
-#include <algorithm>
 #include <sstream>
 
 #include "devhost/suites/tables.h"
 #include "host/names.h"
 #include "tests/support/plugin_test.h"
+#include "tests/support/trace_match.h"
 
 namespace {
 
@@ -281,11 +281,10 @@ TEST_F(ErrorReporterTest, DialogIsBuiltAndFilledAsTheHostExpects) {
   EXPECT_NE(Dialog()->userData, nullptr);
   EXPECT_TRUE(Dialog()->hooked.at(1)) << "OK item has no notify procedure";
 
-  std::vector<std::string> modal = ArgsOf("AdmDialogModal");
-  ASSERT_EQ(modal.size(), 1u);
-  std::string prefix = RenderArg(static_cast<const void*>(host.pluginRef())) +
-                       ", \"Error Dialog\", 16051, 0, ";
-  EXPECT_EQ(modal[0].substr(0, prefix.size()), prefix);
+  EXPECT_TRUE(
+      TraceMatches({RenderArg(static_cast<const void*>(host.pluginRef())) +
+                    ", \"Error Dialog\", 16051, 0, <proc>, <buffer>"},
+                   ArgsOf("AdmDialogModal")));
 
   // Inside the dialog: OK hooked first, then the record, then the texts,
   // each on the item just fetched; the user's OK goes through the
@@ -323,26 +322,10 @@ TEST_F(ErrorReporterTest, DialogIsBuiltAndFilledAsTheHostExpects) {
 TEST_F(ErrorReporterTest, EntriesAndCodesReachTheUserSuiteAsTheyAre) {
   SetList({"-1.9", "minus one", "9", "nine"});
   Report(-1);
-  EXPECT_EQ(ArgsOf("AiTextToReal").at(0).substr(0, 10), "[4]\"-1.9\",");
-  std::vector<std::string> toText = ArgsOf("AiRealToText");
-  ASSERT_EQ(toText.size(), 1u);
-  EXPECT_EQ(toText[0].substr(0, 6), "-1, 0,");  // no decimals
-}
-
-TEST_F(ErrorReporterTest, StopAndAlreadyReportedMakeNoHostCall) {
-  SetList(kOnlyFallback);
-  for (HostError code : {kErrorStop, kErrorAlreadyReported}) {
-    size_t mark = Mark();
-    EXPECT_EQ(Report(code), code);
-    std::vector<std::string> after;
-    for (size_t i = mark; i < host.trace().Size(); ++i)
-      after.push_back(host.trace().Entries()[i].operation);
-    // From the failed allocation straight to the release.
-    auto failed = std::find(after.begin(), after.end(), "SpAllocateBlock");
-    ASSERT_NE(failed, after.end());
-    EXPECT_EQ(*(failed + 1), "SpReleaseSuite") << "code " << code;
-  }
-  EXPECT_EQ(host.Unbalanced(), std::vector<std::string>{});
+  EXPECT_TRUE(
+      TraceMatches("[4]\"-1.9\", <buffer>", ArgsOf("AiTextToReal").at(0)));
+  // No decimals.
+  EXPECT_TRUE(TraceMatches({"-1, 0, <buffer>"}, ArgsOf("AiRealToText")));
 }
 
 // Faults of the host around a report.

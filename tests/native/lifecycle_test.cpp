@@ -61,16 +61,79 @@ TEST_F(LifecycleTest, FailedAllocationFailsStartupAndShutdownStillAnswers) {
   EXPECT_EQ(host.Unbalanced(), std::vector<std::string>{});
 }
 
-TEST_F(LifecycleTest, ShutdownWithoutBlocksSuiteKeepsTheBlock) {
+TEST_F(LifecycleTest, ShutdownWithoutBlocksSuiteKeepsTheBlockAndReportsIt) {
+  host.lists.SetEntries(16050, {"fnS!", "A suite is missing.", "0", "other"});
   ASSERT_EQ(session.Startup(), 0);
+  void* block = host.FindBlock("globals");
   // The shut-down's own hold of the blocks suite follows the table's fifteen.
   host.FailCall("SpAcquireSuite", 16, kHostErrSuiteNotFound);
   session.set_globals(reinterpret_cast<void*>(0x1234));
+  size_t mark = Mark();
   EXPECT_EQ(session.Shutdown(), kHostErrSuiteNotFound);
   EXPECT_EQ(session.globals(), nullptr);
   EXPECT_EQ(host.trace().Count("SpFreeBlock"), 0u);
-  EXPECT_EQ(host.LiveBlocks(), 1u);
+  // Only the table's own rows are given back: the failed hold is not.
+  EXPECT_EQ(ArgsOf("SpReleaseSuite", mark), SuiteRows());
+  EXPECT_EQ(host.Unbalanced(),
+            std::vector<std::string>{"block \"globals\" of " +
+                                     std::to_string(5 * sizeof(void*)) +
+                                     " bytes not freed"});
+  // The code reaches the user; the shut-down's own hold raises no alert.
+  EXPECT_TRUE(host.alerts.empty());
+  ASSERT_EQ(host.dialogs.modalLog.size(), 1u);
+  EXPECT_EQ(host.dialogs.modalLog[0].texts.at(2), "A suite is missing.");
+  EXPECT_EQ(host.dialogs.modalLog[0].texts.at(3), "fnS!");
+
+  // The module still has its block, and hands it over at an unload.
+  ASSERT_TRUE(session.UnloadLibrary()) << session.error();
+  EXPECT_EQ(session.globals(), block);
 }
+
+// The host's globals field holds the block only while the library is away:
+// start-up and shut-down leave it null, and an unload after a shut-down
+// hands back null, not the freed block.
+TEST_F(LifecycleTest, GlobalsFieldStaysNullOutsideAnUnload) {
+  EXPECT_EQ(session.Startup(), 0);
+  EXPECT_EQ(session.globals(), nullptr) << "start-up";
+  EXPECT_EQ(session.Shutdown(), 0);
+  EXPECT_EQ(session.globals(), nullptr) << "shut-down";
+  ASSERT_TRUE(session.UnloadLibrary()) << session.error();
+  EXPECT_EQ(session.globals(), nullptr) << "unload after shut-down";
+}
+
+// A failed notifier registration is not the start-up's failure: the menu
+// registration's code is the answer, whatever the notifier's.
+struct RegistrationCase {
+  const char* name;
+  HostError menuCode;
+  HostError notifierCode;
+  HostError want;
+};
+
+void PrintTo(const RegistrationCase& c, std::ostream* out) { *out << c.name; }
+
+const RegistrationCase kRegistrationCases[] = {
+    {"notifier_fails", 0, kHostErrBadParameter, 0},
+    {"both_fail", kHostErrNotFound, kHostErrBadParameter, kHostErrNotFound},
+};
+
+class StartupRegistration
+    : public PluginTest,
+      public ::testing::WithParamInterface<RegistrationCase> {};
+
+TEST_P(StartupRegistration, AnswersTheMenuItemsCode) {
+  const RegistrationCase& c = GetParam();
+  if (c.menuCode) host.FailCall("AiAddMenuItem", 1, c.menuCode);
+  host.FailCall("AiAddNotifier", 1, c.notifierCode);
+  EXPECT_EQ(session.Startup(), c.want);
+  EXPECT_EQ(host.trace().Count("AiAddNotifier"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, StartupRegistration,
+                         ::testing::ValuesIn(kRegistrationCases),
+                         [](const auto& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(LifecycleTest, UnloadAndReloadCarryTheGlobals) {
   ASSERT_EQ(session.Startup(), 0);
@@ -116,10 +179,19 @@ TEST_F(LifecycleTest, UnloadAndReloadWithoutGlobals) {
 }
 
 TEST_F(LifecycleTest, ReloadRestartsTheNestingCounter) {
-  // A reload lands on a fresh counter: the next message takes every suite.
-  ASSERT_TRUE(session.UnloadLibrary());
-  ASSERT_TRUE(session.ReloadLibrary());
+  // The palette's hold keeps the counter at 1 between messages, so a reload
+  // that left it alone would make the next message acquire nothing.
+  ASSERT_EQ(session.Startup(), 0);
+  ASSERT_EQ(session.ApplicationStarted(), 0);
+  ASSERT_NE(host.dialogs.FindByName("QuasoPalette"), nullptr);
   size_t mark = Mark();
+  EXPECT_EQ(session.Send("SP Interface", "Frobnicate"), 0);
+  ASSERT_EQ(ArgsOf("SpAcquireSuite", mark), std::vector<std::string>{})
+      << "the palette's hold should keep the suites";
+
+  session.set_globals(host.FindBlock("globals"));
+  EXPECT_EQ(session.Send("SP Access", "Reload"), 0);
+  mark = Mark();
   EXPECT_EQ(session.Send("SP Interface", "Frobnicate"), 0);
   EXPECT_EQ(ArgsOf("SpAcquireSuite", mark), SuiteRows());
 }
@@ -141,6 +213,7 @@ void PrintTo(const NoGlobalsCase& c, std::ostream* out) { *out << c.name; }
 
 const NoGlobalsCase kNoGlobalsCases[] = {
     {"menu_go", "AI Menu", "AI Go"},
+    {"menu_update", "AI Menu", "AI Update"},
     {"notify", "AI Notifier", "AI Notify"},
 };
 
@@ -154,9 +227,10 @@ TEST_P(NoGlobals, AnswersZeroAndTouchesNoDialog) {
       host.FailCall("SpAllocateBlock", 1, kHostErrBadParameter);
       ASSERT_EQ(session.Startup(), kHostErrBadParameter);
     }
+    // An item the host knows, so that a check mark on it is a fair call.
+    HostMenuItemHandle item = ForeignMenuItem();
     size_t mark = Mark();
-    EXPECT_EQ(
-        session.Send(c.caller, c.selector, reinterpret_cast<void*>(0x1234)), 0);
+    EXPECT_EQ(session.Send(c.caller, c.selector, item), 0);
     for (size_t i = mark; i < host.trace().Size(); ++i)
       EXPECT_EQ(host.trace().Entries()[i].operation.rfind("AdmDialog", 0),
                 std::string::npos)

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "tests/support/palette_test.h"
+#include "tests/support/trace_match.h"
 
 namespace {
 
@@ -19,21 +20,12 @@ TEST_F(PaletteTest, InitProcedureRunsItsStepsInOrder) {
   std::string plugin = Ref(host.pluginRef());
   size_t create = LastCall("AdmDialogCreate");
   // Name, template, style, then the init procedure and no user data.
-  const std::string& created = host.trace().At(create).arguments;
-  std::string head = plugin + ", \"QuasoPalette\", 16000, 3, 0x";
-  EXPECT_EQ(created.substr(0, head.size()), head);
-  EXPECT_EQ(created.substr(created.size() - 3), ", 0");
-  std::vector<std::string> steps = NestedIn(create);
-  // The copy's destination is a buffer on the plug-in's stack.
-  ASSERT_EQ(steps.size(), 13u);
-  steps[4] = steps[4].substr(0, 13) + "<buffer>" +
-             steps[4].substr(steps[4].find(", "));
-  steps[3] = steps[3].substr(0, steps[3].find(", ")) + ", <proc>)";
-  // Pushed and popped in nesting order, which the host checks.
-  steps[12] = steps[12].substr(0, steps[12].find('('));
-  EXPECT_EQ(
-      steps,
-      (std::vector<std::string>{
+  EXPECT_TRUE(TraceMatches(plugin + ", \"QuasoPalette\", 16000, 3, <proc>, 0",
+                           host.trace().At(create).arguments));
+  // The copy's destination is a buffer on the plug-in's stack; the context
+  // is pushed and popped in nesting order, which the host checks.
+  EXPECT_TRUE(TraceMatches(
+      std::vector<std::string>{
           "AdmDialogGetPluginRef(" + palette + ")",
           "AiPushAppContext(" + plugin + ")",
           "SpAcquirePlugin(" + plugin + ")",
@@ -46,8 +38,9 @@ TEST_F(PaletteTest, InitProcedureRunsItsStepsInOrder) {
           "AiGetPointPref(\"QuasoPalette\", \"kADM_DPLocationStr\")",
           "AdmDialogSetBoundsRect(" + palette + ", {818, 687, 1030, 799})",
           "AdmGroupSetInfo(" + palette + ", \"KorvaneDialogs\", 7168)",
-          "AiPopAppContext",
-      }));
+          "AiPopAppContext(<ref>)",
+      },
+      NestedIn(create)));
   // The palette's own suite hold nests: nothing is acquired inside.
   EXPECT_EQ(ArgsOf("SpAcquireSuite").size(), 30u);  // start-up, notify
   EXPECT_EQ(PaletteField(), Palette());
@@ -89,12 +82,8 @@ TEST_P(DestroyProcedure, WritesTheFourPreferencesInOrderThenLetsGo) {
   size_t destroy = LastCall("AdmDialogDestroy");
   EXPECT_EQ(ArgsOf("AdmDialogDestroy", mark),
             std::vector<std::string>{palette});
-  std::vector<std::string> steps = NestedIn(destroy);
-  ASSERT_EQ(steps.size(), 8u);
-  steps[7] = steps[7].substr(0, steps[7].find('('));  // the reference
-  EXPECT_EQ(
-      steps,
-      (std::vector<std::string>{
+  EXPECT_TRUE(TraceMatches(
+      std::vector<std::string>{
           "AdmGroupGetInfo(" + palette + ")",
           "AdmDialogGetBoundsRect(" + palette + ")",
           "AdmDialogIsVisible(" + palette + ")",
@@ -106,8 +95,9 @@ TEST_P(DestroyProcedure, WritesTheFourPreferencesInOrderThenLetsGo) {
           "{100, 200})",
           "AiPutBooleanPref(\"QuasoPalette\", \"kADM_DPVisibleStr\", " +
               std::to_string(c.wantVisible) + ")",
-          "SpReleasePlugin",
-      }));
+          "SpReleasePlugin(<ref>)",
+      },
+      NestedIn(destroy)));
   EXPECT_EQ(*host.preferences.Boolean(kPrefix, kVisibleKey),
             c.wantVisible != 0);
   EXPECT_EQ(host.AccessRefsHeld(), 0u);

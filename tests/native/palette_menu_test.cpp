@@ -128,11 +128,7 @@ TEST_P(Menu, ShowsHidesAndChecksAsThePaletteIs) {
     ASSERT_EQ(session.ApplicationStarted(), 0);
     Palette()->visible = c.palette == Shown::kShown;
   }
-  // Another item the host knows, which the plug-in never registered.
-  unsigned char text[] = "\x05Other";
-  HostMenuRecord record = {"Other Group", text};
-  HostMenuItemHandle foreign = nullptr;
-  ASSERT_EQ(host.menus.Add(host.pluginRef(), "Other", &record, 1, &foreign), 0);
+  HostMenuItemHandle foreign = ForeignMenuItem();
   HostMenuItemHandle handle =
       c.handle == Handle::kOwn ? Item()->handle() : foreign;
   if (c.visibleAnswer) host.Answer("AdmDialogIsVisible", *c.visibleAnswer);

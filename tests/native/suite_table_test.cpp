@@ -18,21 +18,23 @@ TEST_F(SuiteTableTest, AcquiresAndReleasesAllRowsInTableOrder) {
 }
 
 // A suite missing after "ADM Basic Suite" is announced and stops the walk;
-// the release that follows still asks for every row by name.
+// the release that follows still asks for every row by name. The code then
+// goes to the Error dialog, when the dialog suite is there to show it.
 struct MissingCase {
   const char* name;
   const char* suite;
   size_t row;
   const char* alert;
+  bool errorDialog;
 };
 
 void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
 
 const MissingCase kMissingCases[] = {
     {"icon_suite", "ADM Icon Suite", 15,
-     "Error: 559115878, suite: ADM Icon Suite, version: 1!"},
+     "Error: 559115878, suite: ADM Icon Suite, version: 1!", true},
     {"dialog_suite", "ADM Dialog Suite", 12,
-     "Error: 559115878, suite: ADM Dialog Suite, version: 3!"},
+     "Error: 559115878, suite: ADM Dialog Suite, version: 3!", false},
 };
 
 class MissingSuite : public SuiteTableTest,
@@ -40,9 +42,22 @@ class MissingSuite : public SuiteTableTest,
 
 TEST_P(MissingSuite, AlertsStopsAndReleasesByName) {
   const MissingCase& c = GetParam();
+  host.lists.SetEntries(16050, {"fnS!", "A suite is missing.", "0", "other"});
   host.WithholdSuite(c.suite);
   EXPECT_EQ(SendPlain(), kHostErrSuiteNotFound);
   EXPECT_EQ(host.alerts, std::vector<std::string>{c.alert});
+  std::vector<std::string> shown;
+  for (const TraceEntry& e : host.trace().Entries())
+    if (e.operation == "AdmShowAlert" || e.operation == "AdmDialogModal")
+      shown.push_back(e.operation);
+  std::vector<std::string> wantShown = {"AdmShowAlert"};
+  if (c.errorDialog) wantShown.push_back("AdmDialogModal");
+  EXPECT_EQ(shown, wantShown) << "the alert comes first";
+  if (c.errorDialog) {
+    ASSERT_EQ(host.dialogs.modalLog.size(), 1u);
+    EXPECT_EQ(host.dialogs.modalLog[0].texts.at(2), "A suite is missing.");
+    EXPECT_EQ(host.dialogs.modalLog[0].texts.at(3), "fnS!");
+  }
   EXPECT_EQ(ArgsOf("SpAcquireSuite"), FirstRows(c.row));
   // Rows up to the missing one are released; the missing row's release is
   // asked for and refused, which ends the walk.

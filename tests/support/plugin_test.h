@@ -51,6 +51,15 @@ class PluginTest : public ::testing::Test {
 
   size_t Mark() const { return host.trace().Size(); }
 
+  // A menu item the host knows but the plug-in never registered.
+  HostMenuItemHandle ForeignMenuItem() {
+    unsigned char text[] = "\x05Other";
+    HostMenuRecord record = {"Other Group", text};
+    HostMenuItemHandle item = nullptr;
+    EXPECT_EQ(host.menus.Add(host.pluginRef(), "Other", &record, 1, &item), 0);
+    return item;
+  }
+
   DevHost host;
   PluginSession session{host, PluginPath()};
 };
