@@ -37,6 +37,15 @@ bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
       *error = arg + " needs " + what;
       return nullptr;
     };
+    // The option's value as a whole number within [low, high].
+    auto integer = [&](const char* what, long long low, long long high,
+                       long long* number) {
+      const char* text = value(what);
+      if (!text) return false;
+      if (Integer(text, low, high, number)) return true;
+      *error = arg + " needs " + what + ", not \"" + text + "\"";
+      return false;
+    };
     long long number = 0;
     if (arg == "--list") {
       out->list = true;
@@ -45,23 +54,12 @@ bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
       if (!name) return false;
       out->only.push_back(name);
     } else if (arg == "--seed") {
-      const char* text = value("a whole number");
-      if (!text) return false;
-      if (!Integer(text, 0, INT64_MAX, &number)) {
-        *error = "--seed needs a whole number from 0, not \"" +
-                 std::string(text) + "\"";
+      if (!integer("a whole number from 0", 0, INT64_MAX, &number))
         return false;
-      }
       out->seed = static_cast<uint64_t>(number);
       seedGiven = true;
     } else if (arg == "--strictness") {
-      const char* text = value("a level from 1 to 10");
-      if (!text) return false;
-      if (!Integer(text, 1, 10, &number)) {
-        *error = "--strictness needs a level from 1 to 10, not \"" +
-                 std::string(text) + "\"";
-        return false;
-      }
+      if (!integer("a level from 1 to 10", 1, 10, &number)) return false;
       out->strictness = static_cast<int>(number);
     } else if (arg == "--json") {
       const char* file = value("a file name");
@@ -79,13 +77,8 @@ bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
       }
       out->timeoutSeconds = seconds;
     } else if (arg == "--session") {
-      const char* text = value("a session number");
-      if (!text) return false;
-      if (!Integer(text, 1, 1000000000, &number)) {
-        *error = "--session needs a session number from 1, not \"" +
-                 std::string(text) + "\"";
+      if (!integer("a session number from 1", 1, 1000000000, &number))
         return false;
-      }
       out->session = static_cast<long>(number);
     } else if (arg == "--child") {
       const char* name = value("a test name");
