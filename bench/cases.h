@@ -22,8 +22,9 @@ struct Case {
   const char* caller;
   const char* selector;
   int sends;  // 1 or 2
-  // The baseline's side: the host calls of one such message, made as often.
-  void (*baseline)(Fixture& fixture);
+  // The baseline's side: the host calls of one such message, made as often,
+  // with the message's texts from the fixture, as the plug-in gets them.
+  void (*baseline)(Fixture& fixture, const char* caller, const char* selector);
   // Run after every iteration on both sides, or null: what piles up in the
   // host is cleared away.
   void (*tidy)(Fixture& fixture);

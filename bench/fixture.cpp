@@ -1,5 +1,7 @@
 #include "bench/fixture.h"
 
+#include <stdio.h>
+
 #include <regex>
 
 #include "host/names.h"
@@ -61,6 +63,11 @@ void Fixture::Address(void* target) {
   message_.globals = session_.globals();
   message_.basicSuite = basic;
   message_.menuItem = static_cast<HostMenuItemHandle>(target);
+}
+
+void Fixture::SetTexts(const char* caller, const char* selector) {
+  snprintf(caller_, sizeof caller_, "%s", caller);
+  snprintf(selector_, sizeof selector_, "%s", selector);
 }
 
 std::vector<std::string> TracedCalls(DevHost& host, size_t from) {

@@ -26,10 +26,16 @@ class Fixture {
   bool CreatePalette();
   // Builds the message the plug-in path sends; `target` goes to byte 16.
   void Address(void* target);
-  // One call of the plug-in's entry point, as the host makes it.
-  HostError Send(const char* caller, const char* selector) {
-    return entry_(caller, selector, &message_);
-  }
+  // Copies the message's caller and selector into the host's own buffers,
+  // as a host passes them. Both sides compare those copies with their own
+  // names: a name compared with itself reads half the memory, which would
+  // make the side that passes one pointer twice the cheaper one.
+  void SetTexts(const char* caller, const char* selector);
+  const char* caller() const { return caller_; }
+  const char* selector() const { return selector_; }
+  // One call of the plug-in's entry point with the message's texts, as the
+  // host makes it.
+  HostError Send() { return entry_(caller_, selector_, &message_); }
   // What Send uses, for a timing loop that calls the entry point itself.
   PluginMainProc entry() const { return entry_; }
   HostMessage* message() { return &message_; }
@@ -51,6 +57,8 @@ class Fixture {
   PluginLibrary direct_;
   PluginMainProc entry_ = nullptr;
   HostMessage message_{};
+  alignas(32) char caller_[32] = {};
+  alignas(32) char selector_[32] = {};
   std::vector<std::pair<const char*, int32_t>> held_;
   std::string error_;
 };

@@ -18,9 +18,9 @@ namespace {
 void Iteration(Fixture& f, const Case& c, bool plugin) {
   for (int i = 0; i < c.sends; ++i) {
     if (plugin)
-      f.Send(c.caller, c.selector);
+      f.Send();
     else
-      c.baseline(f);
+      c.baseline(f, f.caller(), f.selector());
   }
   if (c.tidy) c.tidy(f);
 }
@@ -48,19 +48,20 @@ void Loop(benchmark::State& state, Fixture& f, const Case& c, Send send) {
 }
 
 // Both sides enter their code through one indirect call per message from
-// the loop: the plug-in's entry point, as a host calls it, and the
-// baseline's function. A helper between the loop and the entry point would
-// be paid by the plug-in's side alone.
+// the loop, with three arguments: the plug-in's entry point, as a host calls
+// it, and the baseline's function. A helper between the loop and the entry
+// point would be paid by the plug-in's side alone.
 void Time(benchmark::State& state, Fixture& f, const Case& c, bool plugin) {
+  const char* caller = f.caller();
+  const char* selector = f.selector();
   if (plugin) {
     PluginMainProc entry = f.entry();
-    const char* caller = c.caller;
-    const char* selector = c.selector;
     HostMessage* message = f.message();
     Loop(state, f, c, [=] { entry(caller, selector, message); });
   } else {
-    void (*baseline)(Fixture&) = c.baseline;
-    Loop(state, f, c, [&f, baseline] { baseline(f); });
+    auto baseline = c.baseline;
+    Fixture* fixture = &f;
+    Loop(state, f, c, [=] { baseline(*fixture, caller, selector); });
   }
 }
 
@@ -75,6 +76,7 @@ void RunCase(benchmark::State& state, const Case* c, bool plugin) {
     state.SkipWithError("a case sends its message once or twice");
     return;
   }
+  f.SetTexts(c->caller, c->selector);
   if (!c->prepare(f, c->pairs)) {
     state.SkipWithError("the case's state could not be reached");
     return;

@@ -40,39 +40,43 @@ bool MenuWithPalette(Fixture& f, int32_t) {
 
 // "SP Access" is ruled out before the suites are acquired; with a palette
 // its hold keeps them and nothing is acquired.
-void InterfaceMessage(const SpBasicSuite* b, bool acquire) {
-  b->SpIsEqual(kCallerSpInterface, kCallerSpAccess);
+void InterfaceMessage(const SpBasicSuite* b, const char* caller,
+                      const char* selector, bool acquire) {
+  b->SpIsEqual(caller, kCallerSpAccess);
   if (acquire) AcquireAll(b);
-  b->SpIsEqual(kCallerSpInterface, kCallerSpInterface);
-  b->SpIsEqual(kUnknownSelector, kSelectorStartup);
-  b->SpIsEqual(kUnknownSelector, kSelectorAbout);
-  b->SpIsEqual(kUnknownSelector, kSelectorShutdown);
+  b->SpIsEqual(caller, kCallerSpInterface);
+  b->SpIsEqual(selector, kSelectorStartup);
+  b->SpIsEqual(selector, kSelectorAbout);
+  b->SpIsEqual(selector, kSelectorShutdown);
   if (acquire) ReleaseAll(b);
 }
 
-void UnknownSelectorNoPaletteBaseline(Fixture& f) {
-  InterfaceMessage(f.basic, true);
+void UnknownSelectorNoPaletteBaseline(Fixture& f, const char* caller,
+                                      const char* selector) {
+  InterfaceMessage(f.basic, caller, selector, true);
 }
-void UnknownSelectorPaletteBaseline(Fixture& f) {
-  InterfaceMessage(f.basic, false);
+void UnknownSelectorPaletteBaseline(Fixture& f, const char* caller,
+                                    const char* selector) {
+  InterfaceMessage(f.basic, caller, selector, false);
 }
 
-void MenuComparisons(const SpBasicSuite* b, const char* selector) {
-  b->SpIsEqual(kCallerAiMenu, kCallerSpAccess);
-  b->SpIsEqual(kCallerAiMenu, kCallerSpInterface);
-  b->SpIsEqual(kCallerAiMenu, kCallerAiMenu);
+void MenuComparisons(const SpBasicSuite* b, const char* caller,
+                     const char* selector) {
+  b->SpIsEqual(caller, kCallerSpAccess);
+  b->SpIsEqual(caller, kCallerSpInterface);
+  b->SpIsEqual(caller, kCallerAiMenu);
   b->SpIsEqual(selector, kSelectorAiGo);
 }
 
-void UpdateBaseline(Fixture& f) {
-  MenuComparisons(f.basic, kSelectorAiUpdate);
-  f.basic->SpIsEqual(kSelectorAiUpdate, kSelectorAiUpdate);
+void UpdateBaseline(Fixture& f, const char* caller, const char* selector) {
+  MenuComparisons(f.basic, caller, selector);
+  f.basic->SpIsEqual(selector, kSelectorAiUpdate);
   HostBoolean visible = f.admDialog->AdmDialogIsVisible(f.palette);
   f.aiMenu->AiCheckMenuItem(f.menuItem, visible);
 }
 
-void GoBaseline(Fixture& f) {
-  MenuComparisons(f.basic, kSelectorAiGo);
+void GoBaseline(Fixture& f, const char* caller, const char* selector) {
+  MenuComparisons(f.basic, caller, selector);
   HostBoolean visible = f.admDialog->AdmDialogIsVisible(f.palette);
   f.admDialog->AdmDialogShow(f.palette, visible ? 0 : 1);
 }

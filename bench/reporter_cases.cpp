@@ -89,11 +89,11 @@ HostError HOST_API ErrorDialogInit(AdmDialogRef dialog) {
   return 0;
 }
 
-void ReportBaseline(Fixture& f) {
+void ReportBaseline(Fixture& f, const char* caller, const char*) {
   gFixture = &f;
   const SpBasicSuite* b = f.basic;
   HostPluginRef plugin = f.host.pluginRef();
-  b->SpIsEqual(kCallerSpInterface, kCallerSpAccess);
+  b->SpIsEqual(caller, kCallerSpAccess);
   AcquireAll(b);
   f.admBasic->AdmShowAlert(gWalk.alert.c_str());
   char buffer[256];
