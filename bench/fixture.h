@@ -57,6 +57,7 @@ class Fixture {
   PluginLibrary direct_;
   PluginMainProc entry_ = nullptr;
   HostMessage message_{};
+  // On their own 32 bytes: a vector comparison reads each in one load.
   alignas(32) char caller_[32] = {};
   alignas(32) char selector_[32] = {};
   std::vector<std::pair<const char*, int32_t>> held_;
