@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "devhost/file_path.h"
 #include "devhost/text.h"
 
 namespace {
@@ -258,14 +259,15 @@ bool PreferenceStore::Load(const std::string& path, std::string* error,
                            bool* existed) {
   if (existed) *existed = false;
   std::error_code code;
-  std::filesystem::file_status status = std::filesystem::status(path, code);
+  const std::filesystem::path onDisk = FilePath(path);
+  std::filesystem::file_status status = std::filesystem::status(onDisk, code);
   if (status.type() == std::filesystem::file_type::not_found) {
     values_.clear();
     return true;
   }
   if (existed) *existed = true;
   const std::string origin = "preferences file \"" + path + "\"";
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file(onDisk, std::ios::binary);
   if (code || !std::filesystem::is_regular_file(status) || !file) {
     *error = "cannot read " + origin + ": " +
              (code ? code.message()
@@ -289,7 +291,7 @@ bool PreferenceStore::Save(const std::string& path, std::string* error) const {
   const std::string temporary = path + ".new";
   const std::string text = ToText();
   {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    std::ofstream file(FilePath(temporary), std::ios::binary | std::ios::trunc);
     if (file)
       file.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (file) file.flush();
@@ -299,12 +301,12 @@ bool PreferenceStore::Save(const std::string& path, std::string* error) const {
                "; check that its folder exists and can be written. The "
                "preferences of this run were not saved";
       std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
+      std::filesystem::remove(FilePath(temporary), ignored);
       return false;
     }
   }
   std::error_code code;
-  std::filesystem::rename(temporary, path, code);
+  std::filesystem::rename(FilePath(temporary), FilePath(path), code);
   if (code) {
     *error = "cannot replace preferences file \"" + path + "\" with \"" +
              temporary + "\": " + code.message() +

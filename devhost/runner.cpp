@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "devhost/file_path.h"
 #include "devhost/text.h"
 #include "host/names.h"
 
@@ -269,7 +270,7 @@ bool ScriptRunner::DoAction(const ScriptStep& step, Mark* mark,
       return true;
     }
     std::error_code made;
-    std::filesystem::create_directories(options_.snapshotDir, made);
+    std::filesystem::create_directories(FilePath(options_.snapshotDir), made);
     std::string path = options_.snapshotDir + "/" + step.Str(1);
     size_t colours = 0;
     if (!ui_.Snapshot(dialog, path, &colours, why)) return false;

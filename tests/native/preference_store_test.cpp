@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <sstream>
 
+#include "devhost/file_path.h"
 #include "devhost/host.h"
 #include "devhost/suites/tables.h"
 #include "host/names.h"
@@ -140,13 +141,28 @@ TEST_F(HostSuites, ContextsCloseInNestedOrderAndOpenOnesAreReported) {
 
 class PreferenceFile : public ::testing::Test {
  protected:
+  // A fresh folder of our own under the system's temporary folder, so runs
+  // side by side never share a file.
   void SetUp() override {
-    char pattern[] = "/tmp/quaso-prefs-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
+    std::error_code code;
+    std::filesystem::path base = std::filesystem::temp_directory_path(code);
+    ASSERT_FALSE(code) << code.message();
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && folder.empty(); ++attempt) {
+      std::filesystem::path candidate =
+          base / ("quaso-prefs-" + std::to_string(random()));
+      if (std::filesystem::create_directory(candidate, code)) {
+        place = candidate;
+        folder = HostFileName(candidate);
+      }
+    }
+    ASSERT_FALSE(folder.empty()) << "no folder made in " << base.string();
     path = folder + "/preferences.txt";
   }
-  void TearDown() override { std::filesystem::remove_all(folder); }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+  }
 
   void Write(const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -158,7 +174,8 @@ class PreferenceFile : public ::testing::Test {
     return text.str();
   }
 
-  std::string folder;
+  std::filesystem::path place;  // the folder, as the file system names it
+  std::string folder;           // the folder, as the host is given it
   std::string path;
 };
 
@@ -178,6 +195,7 @@ TEST_F(PreferenceFile, FormatIsOneReadableLinePerValue) {
 }
 
 TEST_F(PreferenceFile, EveryValueSurvivesSaveAndLoad) {
+  Write("quaso-devhost preferences 1\ninteger \"Old\" \"k\" 1\n");
   PreferenceStore store;
   store.PutString("Pre fix", "key\twith tab", "back\\slash \"quoted\"\nline");
   store.PutString("P", "bytes", "\x01\x1f\x7f\x80\xff caf\xc3\xa9");
@@ -190,6 +208,7 @@ TEST_F(PreferenceFile, EveryValueSurvivesSaveAndLoad) {
   std::string error;
   ASSERT_TRUE(store.Save(path, &error)) << error;
   EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+  EXPECT_EQ(Read(), store.ToText()) << "the old file stays, or line ends grew";
   PreferenceStore loaded;
   bool existed = false;
   ASSERT_TRUE(loaded.Load(path, &error, &existed)) << error;
@@ -221,6 +240,40 @@ TEST_F(PreferenceFile, HandWrittenFileWithCommentsAndBlankLines) {
   ASSERT_NE(store.Point("QuasoPalette", "kADM_DPLocationStr"), nullptr);
   EXPECT_EQ(store.Point("QuasoPalette", "kADM_DPLocationStr")->v, 200);
   EXPECT_EQ(*store.String("P", "s"), "aA\t");
+}
+
+// A folder named with letters outside ASCII, as a person's own folder often
+// is: the host finds a file another program left there and replaces it.
+TEST_F(PreferenceFile, FolderNamedOutsideAsciiIsTheSameFolder) {
+  std::filesystem::path there = place / std::filesystem::u8path(
+                                            "Ren\xC3\xA9"
+                                            "e \xE2\x82\xAC");
+  ASSERT_TRUE(std::filesystem::create_directory(there));
+  std::filesystem::path file = there / "preferences.txt";
+  std::string name = HostFileName(file);
+  if (FilePath(name) != file)
+    GTEST_SKIP() << "this system's code page cannot name the folder";
+  std::ofstream(file, std::ios::binary)
+      << "quaso-devhost preferences 1\ninteger \"P\" \"k\" 1\n";
+
+  PreferenceStore store;
+  std::string error;
+  bool existed = false;
+  ASSERT_TRUE(store.Load(name, &error, &existed)) << error;
+  EXPECT_TRUE(existed);
+  ASSERT_NE(store.Integer("P", "k"), nullptr);
+  EXPECT_EQ(*store.Integer("P", "k"), 1);
+
+  store.PutInteger("P", "k", 2);
+  ASSERT_TRUE(store.Save(name, &error)) << error;
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), store.ToText());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(there),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "only preferences.txt, no stray temporary file";
 }
 
 struct BadCase {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -53,5 +54,26 @@ INSTANTIATE_TEST_SUITE_P(Texts, TraceText, ::testing::ValuesIn(kTextCases),
                          [](const auto& info) {
                            return std::string(info.param.name);
                          });
+
+// Numbers and pointers read the same whichever C library formats them:
+// "%p" and "%g" differ between them, and a pointer is as wide as the build's.
+TEST(TraceArgs, NumbersAndPointersReadAlikeOnEveryBuild) {
+  const uintptr_t all = std::numeric_limits<uintptr_t>::max();
+  const std::pair<std::string, std::string> cases[] = {
+      {RenderArg(std::numeric_limits<int32_t>::min()), "-2147483648"},
+      {RenderArg(static_cast<int16_t>(-32768)), "-32768"},
+      {RenderArg(1.5), "1.5"},
+      {RenderArg(1e6), "1e+06"},
+      {RenderArg(-2.5e-7), "-2.5e-07"},
+      {RenderArg(static_cast<const void*>(nullptr)), "0"},
+      {RenderArg(reinterpret_cast<const void*>(uintptr_t{0xBEEF})), "0xbeef"},
+      {RenderArg(reinterpret_cast<const void*>(all)),
+       "0x" + std::string(2 * sizeof(void*), 'f')},
+      {RenderArg(reinterpret_cast<const unsigned char*>("\3a\"b")),
+       "[3]\"a\\\"b\""},
+      {RenderArgs("x", 2, static_cast<const void*>(nullptr)), "\"x\", 2, 0"},
+  };
+  for (const auto& [got, want] : cases) EXPECT_EQ(got, want);
+}
 
 }  // namespace
