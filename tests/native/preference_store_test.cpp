@@ -161,14 +161,18 @@ class PreferenceFile : public ::testing::Test {
   }
   void TearDown() override {
     std::error_code ignored;
-    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    if (!place.empty()) std::filesystem::remove_all(place, ignored);
   }
 
-  void Write(const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
+  // The file's bytes, written or read as another program would.
+  void Write(const std::string& text) { Write(FilePath(path), text); }
+  static void Write(const std::filesystem::path& file,
+                    const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
   }
-  std::string Read() const {
-    std::ifstream in(path, std::ios::binary);
+  std::string Read() const { return Read(FilePath(path)); }
+  static std::string Read(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -207,7 +211,7 @@ TEST_F(PreferenceFile, EveryValueSurvivesSaveAndLoad) {
   store.PutBoolean("", "", true);
   std::string error;
   ASSERT_TRUE(store.Save(path, &error)) << error;
-  EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+  EXPECT_FALSE(std::filesystem::exists(FilePath(path + ".new")));
   EXPECT_EQ(Read(), store.ToText()) << "the old file stays, or line ends grew";
   PreferenceStore loaded;
   bool existed = false;
@@ -245,16 +249,14 @@ TEST_F(PreferenceFile, HandWrittenFileWithCommentsAndBlankLines) {
 // A folder named with letters outside ASCII, as a person's own folder often
 // is: the host finds a file another program left there and replaces it.
 TEST_F(PreferenceFile, FolderNamedOutsideAsciiIsTheSameFolder) {
-  std::filesystem::path there = place / std::filesystem::u8path(
-                                            "Ren\xC3\xA9"
-                                            "e \xE2\x82\xAC");
+  std::filesystem::path there =
+      place / std::filesystem::u8path(u8"Ren\u00e9e \u20ac");
   ASSERT_TRUE(std::filesystem::create_directory(there));
   std::filesystem::path file = there / "preferences.txt";
   std::string name = HostFileName(file);
   if (FilePath(name) != file)
     GTEST_SKIP() << "this system's code page cannot name the folder";
-  std::ofstream(file, std::ios::binary)
-      << "quaso-devhost preferences 1\ninteger \"P\" \"k\" 1\n";
+  Write(file, "quaso-devhost preferences 1\ninteger \"P\" \"k\" 1\n");
 
   PreferenceStore store;
   std::string error;
@@ -266,10 +268,7 @@ TEST_F(PreferenceFile, FolderNamedOutsideAsciiIsTheSameFolder) {
 
   store.PutInteger("P", "k", 2);
   ASSERT_TRUE(store.Save(name, &error)) << error;
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), store.ToText());
+  EXPECT_EQ(Read(file), store.ToText());
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(there),
                           std::filesystem::directory_iterator()),
             1)
@@ -351,7 +350,7 @@ TEST_F(PreferenceFile, FailedSaveSaysSoAndKeepsTheOldFile) {
   EXPECT_NE(error.find("not saved"), std::string::npos) << error;
 
   // The place is taken by a folder: the new text waits beside it.
-  std::filesystem::create_directory(folder + "/taken");
+  std::filesystem::create_directory(place / "taken");
   EXPECT_FALSE(store.Save(folder + "/taken", &error));
   EXPECT_NE(error.find("are kept in"), std::string::npos) << error;
   PreferenceStore waiting;
