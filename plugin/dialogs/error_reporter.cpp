@@ -1,6 +1,5 @@
 #include "plugin/dialogs/error_reporter.h"
 
-#include <math.h>
 #include <string.h>
 
 #include <limits>
@@ -31,9 +30,10 @@ bool StartsDecimal(char c) { return c == '-' || (c >= '0' && c <= '9'); }
 // the conversion to 32 bits would not define (not a number, out of range)
 // gives 0, which no report carries.
 HostError CodeFromReal(float real) {
-  float whole = truncf(real);
-  if (!(whole >= -2147483648.0f && whole < 2147483648.0f)) return 0;
-  uint32_t low = static_cast<uint32_t>(static_cast<int32_t>(whole)) & 0xFFFFu;
+  // The conversion itself cuts toward zero. No float lies between
+  // -2147483649 and -2147483648, so the range is that of the cut value.
+  if (!(real >= -2147483648.0f && real < 2147483648.0f)) return 0;
+  uint32_t low = static_cast<uint32_t>(static_cast<int32_t>(real)) & 0xFFFFu;
   return low >= 0x8000u ? static_cast<HostError>(low) - 0x10000
                         : static_cast<HostError>(low);
 }

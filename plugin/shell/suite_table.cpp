@@ -1,8 +1,7 @@
 #include "plugin/shell/suite_table.h"
 
-#include <stdio.h>
-
 #include "host/names.h"
+#include "plugin/shell/alert_text.h"
 
 const SpBlocksSuite* sSpBlocks = nullptr;
 const AiMdMemorySuite* sAiMdMemory = nullptr;
@@ -57,10 +56,8 @@ HostError AcquireSuiteRows(const SpBasicSuite* basic) {
     // What the host left behind after a failure is not a suite.
     *row.destination = nullptr;
     if (sAdmBasic) {
-      char alert[256];
-      snprintf(alert, sizeof alert, "Error: %d, suite: %s, version: %d!",
-               static_cast<int>(result), row.name,
-               static_cast<int>(row.version));
+      char alert[kAlertTextSize];
+      FormatSuiteAlert(alert, result, row.name, row.version);
       sAdmBasic->AdmShowAlert(alert);
     }
     // Without the alert's suite the failure can only travel in the result;

@@ -90,6 +90,28 @@ TEST_P(MissingBeforeAlerts, StopsAtTheRowAndAnswersItsCode) {
 INSTANTIATE_TEST_SUITE_P(Rows, MissingBeforeAlerts,
                          ::testing::Values(1u, 5u, 10u, 11u));
 
+// Whatever code the host answers is written in full, with its sign, and
+// the alert names the row that failed.
+TEST_F(SuiteTableTest, AlertWritesAnyCodeInDecimal) {
+  const struct {
+    HostError code;
+    const char* alert;
+  } kCodes[] = {
+      {1, "Error: 1, suite: ADM Icon Suite, version: 1!"},
+      {-1, "Error: -1, suite: ADM Icon Suite, version: 1!"},
+      {1000000, "Error: 1000000, suite: ADM Icon Suite, version: 1!"},
+      {2147483647, "Error: 2147483647, suite: ADM Icon Suite, version: 1!"},
+      {-2147483647 - 1,
+       "Error: -2147483648, suite: ADM Icon Suite, version: 1!"},
+  };
+  for (const auto& c : kCodes) {
+    host.alerts.clear();
+    host.FailCall("SpAcquireSuite", 15, c.code);
+    EXPECT_EQ(SendPlain(), c.code);
+    EXPECT_EQ(host.alerts, std::vector<std::string>{c.alert});
+  }
+}
+
 TEST_F(SuiteTableTest, FailedReleaseStopsAndNextHoldAcquiresAllAgain) {
   host.FailCall("SpReleaseSuite", 5, kHostErrNotFound);
   EXPECT_EQ(SendPlain(), 0);  // the release's code is not the message's

@@ -13,8 +13,8 @@ import sys
 
 import pefile
 
-# 67 KiB today, 58 of them resources; the rest is room for small changes.
-SIZE_LIMIT = 68 * 1024
+# 66 KiB today, 58 of them resources; the rest is room for small changes.
+SIZE_LIMIT = 67 * 1024
 LANG_EN_US = 1033
 
 RT_BITMAP, RT_DIALOG, RT_VERSION = 2, 5, 16
