@@ -87,7 +87,7 @@ void WaitUntil(const char* step, Done done) {
       Fail(step, "the host ended with " + std::to_string(code));
     }
   }
-  Fail(step, "nothing after " + std::to_string(kWaitMs / 1000) + " s");
+  Fail(step, "not so after " + std::to_string(kWaitMs / 1000) + " s");
 }
 
 template <typename Find>
