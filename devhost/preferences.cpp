@@ -289,9 +289,10 @@ bool PreferenceStore::Load(const std::string& path, std::string* error,
 
 bool PreferenceStore::Save(const std::string& path, std::string* error) const {
   const std::string temporary = path + ".new";
+  const std::filesystem::path temporaryOnDisk = FilePath(temporary);
   const std::string text = ToText();
   {
-    std::ofstream file(FilePath(temporary), std::ios::binary | std::ios::trunc);
+    std::ofstream file(temporaryOnDisk, std::ios::binary | std::ios::trunc);
     if (file)
       file.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (file) file.flush();
@@ -301,12 +302,12 @@ bool PreferenceStore::Save(const std::string& path, std::string* error) const {
                "; check that its folder exists and can be written. The "
                "preferences of this run were not saved";
       std::error_code ignored;
-      std::filesystem::remove(FilePath(temporary), ignored);
+      std::filesystem::remove(temporaryOnDisk, ignored);
       return false;
     }
   }
   std::error_code code;
-  std::filesystem::rename(FilePath(temporary), FilePath(path), code);
+  std::filesystem::rename(temporaryOnDisk, FilePath(path), code);
   if (code) {
     *error = "cannot replace preferences file \"" + path + "\" with \"" +
              temporary + "\": " + code.message() +
