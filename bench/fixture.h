@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "devhost/host.h"
-#include "devhost/loader.h"
-#include "devhost/session.h"
+#include "devhost/core/host.h"
+#include "devhost/plugin_file/loader.h"
+#include "devhost/plugin_file/session.h"
 #include "host/suites.h"
 
 class Fixture {

@@ -3,7 +3,7 @@
 // without. Loading the library is left out; it costs the same either way.
 #include "bench/host_cases.h"
 
-#include "devhost/session.h"
+#include "devhost/plugin_file/session.h"
 #include "host/names.h"
 #include "tests/support/plugin_templates.h"
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "devhost/pe_file.h"
+#include "devhost/plugin_file/pe_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PeFile pe;

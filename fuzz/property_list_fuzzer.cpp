@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "devhost/property_list.h"
+#include "devhost/plugin_file/property_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PluginProperties properties;

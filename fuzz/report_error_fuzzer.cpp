@@ -18,10 +18,10 @@
 
 #include <string>
 
-#include "devhost/host.h"
-#include "tests/support/plugin_templates.h"
+#include "devhost/core/host.h"
 #include "host/names.h"
 #include "plugin/shell/plugin_main.h"
+#include "tests/support/plugin_templates.h"
 
 namespace {
 

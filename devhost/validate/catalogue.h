@@ -3,12 +3,12 @@
 
 #include <vector>
 
-#include "devhost/validate/bench.h"
+#include "devhost/validate/session_harness.h"
 
 struct ValidationTest {
   const char* name;
   const char* description;
-  void (*run)(Bench& bench);
+  void (*run)(SessionHarness& harness);
 };
 
 const std::vector<ValidationTest>& ValidationTests();
@@ -16,10 +16,10 @@ const std::vector<ValidationTest>& ValidationTests();
 const ValidationTest* FindValidationTest(const std::string& name);
 
 // The tests' bodies, one file each.
-void TestLoad(Bench& bench);
-void TestLifeCycle(Bench& bench);
-void TestBalance(Bench& bench);
-void TestFaultSweep(Bench& bench);
-void TestWithheldSuites(Bench& bench);
-void TestRandomMessages(Bench& bench);
-void TestHostQuirks(Bench& bench);
+void TestLoad(SessionHarness& harness);
+void TestLifeCycle(SessionHarness& harness);
+void TestBalance(SessionHarness& harness);
+void TestFaultSweep(SessionHarness& harness);
+void TestWithheldSuites(SessionHarness& harness);
+void TestRandomMessages(SessionHarness& harness);
+void TestHostQuirks(SessionHarness& harness);

@@ -12,16 +12,18 @@ struct Variant {
   std::function<void(SessionRun&)> body;
 };
 
-void Sweep(Bench& bench, const Variant& variant) {
+void Sweep(SessionHarness& harness, const Variant& variant) {
   std::vector<HostCall> calls;
   bool clean =
-      bench.Baseline(std::string(variant.name) + ", counting its host calls",
-                     [&](SessionRun& run) {
-                       variant.body(run);
-                       calls = HostCalls(run.host.trace());
-                     });
+      harness.Baseline(std::string(variant.name) + ", counting its host calls",
+                       [&](SessionRun& run) {
+                         variant.body(run);
+                         calls = HostCalls(run.host.trace());
+                       });
   if (!clean) return;  // every faulted run would break the same way
-  size_t codes = bench.strictness() <= 2 ? 1 : bench.strictness() <= 4 ? 2 : 3;
+  size_t codes = harness.strictness() <= 2   ? 1
+                 : harness.strictness() <= 4 ? 2
+                                             : 3;
   for (size_t n = 0; n < calls.size(); ++n) {
     const HostCall& call = calls[n];
     // A question answered yes or no cannot fail, only lie (a lie about
@@ -36,7 +38,7 @@ void Sweep(Bench& bench, const Variant& variant) {
             std::string(variant.name) + ": fail call " + std::to_string(n + 1) +
             " (" + call.operation + " #" + std::to_string(call.nth) + ") " +
             (persistent ? "persistently" : "once") + " with " + code.name;
-        bench.Session(what, variant.body, [&](DevHost& host) {
+        harness.Session(what, variant.body, [&](DevHost& host) {
           if (persistent)
             host.FailFrom(call.operation, call.nth, code.code);
           else
@@ -49,13 +51,13 @@ void Sweep(Bench& bench, const Variant& variant) {
 
 }  // namespace
 
-void TestFaultSweep(Bench& bench) {
-  Sweep(bench,
+void TestFaultSweep(SessionHarness& harness) {
+  Sweep(harness,
         {"standard session", [](SessionRun& run) { StandardSession(run); }});
-  if (bench.strictness() >= 7)
-    Sweep(bench, {"standard session with reloads", [](SessionRun& run) {
-                    StandardSession(run, [&](MessageKind, bool before) {
-                      if (!before) run.UnloadReload();
-                    });
-                  }});
+  if (harness.strictness() >= 7)
+    Sweep(harness, {"standard session with reloads", [](SessionRun& run) {
+                      StandardSession(run, [&](MessageKind, bool before) {
+                        if (!before) run.UnloadReload();
+                      });
+                    }});
 }

@@ -47,10 +47,10 @@ void SessionWithFailure(SessionRun& run, const std::string& lastSuite) {
 
 }  // namespace
 
-void TestHostQuirks(Bench& bench) {
+void TestHostQuirks(SessionHarness& harness) {
   Reads reads;
   std::string lastSuite;
-  bool clean = bench.Baseline(
+  bool clean = harness.Baseline(
       "the standard session, noting what it reads", [&](SessionRun& run) {
         StandardSession(run);
         auto acquired = run.host.trace().Calls("SpAcquireSuite");
@@ -61,26 +61,26 @@ void TestHostQuirks(Bench& bench) {
   if (!clean) return;
   // A plug-in that mishandles the failure is told so, and the quirks are
   // still tried.
-  bench.Baseline("the standard session with \"" + lastSuite +
-                     "\" missing from About, noting what it reads",
-                 [&](SessionRun& run) {
-                   SessionWithFailure(run, lastSuite);
-                   Note(run.host.trace(), &reads);
-                 });
+  harness.Baseline("the standard session with \"" + lastSuite +
+                       "\" missing from About, noting what it reads",
+                   [&](SessionRun& run) {
+                     SessionWithFailure(run, lastSuite);
+                     Note(run.host.trace(), &reads);
+                   });
 
   std::vector<std::pair<std::string, unsigned char>> fills = {
       {"zero", 0x00}, {"0xFF", 0xFF}, {"0xA5", 0xA5}};
-  if (bench.strictness() >= 5)
+  if (harness.strictness() >= 5)
     fills.push_back(
-        {"seeded", static_cast<unsigned char>(bench.seed() * 131 + 7)});
+        {"seeded", static_cast<unsigned char>(harness.seed() * 131 + 7)});
   for (const auto& [name, fill] : fills)
-    bench.Session(
+    harness.Session(
         "new blocks filled with " + name + " bytes",
         [&](SessionRun& run) { SessionWithFailure(run, lastSuite); },
         [fill = fill](DevHost& host) { host.set_blockFill(fill); });
 
   for (HostBoolean truth : {2, 256, -1, INT32_MIN})
-    bench.Session(
+    harness.Session(
         "\"true\" answered as " + std::to_string(truth),
         [&](SessionRun& run) { SessionWithFailure(run, lastSuite); },
         [truth](DevHost& host) { host.trueAnswer = truth; });
@@ -89,7 +89,7 @@ void TestHostQuirks(Bench& bench) {
   // longer one is cut), the extremes of integers and points, and list
   // entries longer than any buffer.
   for (int variant = 0; variant < 2; ++variant) {
-    bench.Session(
+    harness.Session(
         variant == 0 ? "stored values at their longest and largest"
                      : "stored values at their smallest, lists of long entries",
         [&](SessionRun& run) { SessionWithFailure(run, lastSuite); },

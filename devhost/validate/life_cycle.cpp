@@ -15,13 +15,13 @@ void Expect(SessionRun& run, const char* what, HostError result) {
 
 }  // namespace
 
-void TestLifeCycle(Bench& bench) {
-  bench.Session("cold start-up and shut-down", [](SessionRun& run) {
+void TestLifeCycle(SessionHarness& harness) {
+  harness.Session("cold start-up and shut-down", [](SessionRun& run) {
     Expect(run, "Startup", run.Startup());
     Expect(run, "Shutdown", run.Shutdown());
   });
-  int warm = 2 + bench.strictness() / 3;
-  bench.Session(
+  int warm = 2 + harness.strictness() / 3;
+  harness.Session(
       "start-up and shut-down " + std::to_string(warm) + " times in one load",
       [warm](SessionRun& run) {
         for (int i = 0; i < warm; ++i) {
@@ -29,29 +29,31 @@ void TestLifeCycle(Bench& bench) {
           Expect(run, "Shutdown", run.Shutdown());
         }
       });
-  bench.Session("the standard session twice in one load", [](SessionRun& run) {
-    StandardSession(run);
-    StandardSession(run);
-  });
-  bench.Session("the standard session, then again after a fresh load",
-                [](SessionRun& run) {
-                  StandardSession(run);
-                  if (!run.session.UnloadLibrary() || !run.Load()) {
-                    run.Problem("could not load the plug-in again: " +
-                                run.session.error());
-                    return;
-                  }
-                  StandardSession(run);
-                });
-  bench.Session("unload and reload between every message", [](SessionRun& run) {
-    run.UnloadReload();
-    StandardSession(run, [&](MessageKind, bool before) {
-      if (!before) run.UnloadReload();
-    });
-  });
+  harness.Session("the standard session twice in one load",
+                  [](SessionRun& run) {
+                    StandardSession(run);
+                    StandardSession(run);
+                  });
+  harness.Session("the standard session, then again after a fresh load",
+                  [](SessionRun& run) {
+                    StandardSession(run);
+                    if (!run.session.UnloadLibrary() || !run.Load()) {
+                      run.Problem("could not load the plug-in again: " +
+                                  run.session.error());
+                      return;
+                    }
+                    StandardSession(run);
+                  });
+  harness.Session("unload and reload between every message",
+                  [](SessionRun& run) {
+                    run.UnloadReload();
+                    StandardSession(run, [&](MessageKind, bool before) {
+                      if (!before) run.UnloadReload();
+                    });
+                  });
 }
 
-void TestBalance(Bench& bench) {
-  bench.Session("the standard session",
-                [](SessionRun& run) { StandardSession(run); });
+void TestBalance(SessionHarness& harness) {
+  harness.Session("the standard session",
+                  [](SessionRun& run) { StandardSession(run); });
 }

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "devhost/pe_file.h"
-#include "devhost/property_list.h"
+#include "devhost/plugin_file/pe_file.h"
+#include "devhost/plugin_file/property_list.h"
 #include "devhost/validate/catalogue.h"
 
 namespace {
@@ -87,32 +87,32 @@ std::string CheckPe(const std::string& path) {
 
 }  // namespace
 
-void TestLoad(Bench& bench) {
-  const std::string& path = bench.options().plugin;
+void TestLoad(SessionHarness& harness) {
+  const std::string& path = harness.options().plugin;
   bool elf = IsElf(path);
 #ifdef _WIN32
   if (elf) {
-    bench.Fail("\"" + path +
-               "\" is a Linux shared object; the Windows host "
-               "loads Windows DLLs");
+    harness.Fail("\"" + path +
+                 "\" is a Linux shared object; the Windows host "
+                 "loads Windows DLLs");
     return;
   }
 #endif
   if (!elf) {
     std::string problem = CheckPe(path);
     if (!problem.empty()) {
-      bench.Fail(problem);
+      harness.Fail(problem);
       return;
     }
   }
 #ifndef _WIN32
   if (!elf) {
-    bench.Fail("\"" + path +
-               "\" is a Windows DLL; validate it with the "
-               "Windows build of the host (quaso-devhost.exe under Wine)");
+    harness.Fail("\"" + path +
+                 "\" is a Windows DLL; validate it with the "
+                 "Windows build of the host (quaso-devhost.exe under Wine)");
     return;
   }
 #endif
   // The platform's own loader has the last word.
-  bench.Session("load and unload", [](SessionRun&) {});
+  harness.Session("load and unload", [](SessionRun&) {});
 }

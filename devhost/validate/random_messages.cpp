@@ -162,16 +162,16 @@ void RandomSequence(SessionRun& run, Random& random, int length) {
 
 }  // namespace
 
-void TestRandomMessages(Bench& bench) {
-  int sequences = 20 * bench.strictness();
-  int length = 10 + 4 * bench.strictness();
+void TestRandomMessages(SessionHarness& harness) {
+  int sequences = 20 * harness.strictness();
+  int length = 10 + 4 * harness.strictness();
   for (int i = 1; i <= sequences; ++i) {
-    uint64_t seed = bench.seed() * 1000003u + static_cast<uint64_t>(i);
-    bench.Session("random sequence " + std::to_string(i) + " of " +
-                      std::to_string(length) + " messages",
-                  [&](SessionRun& run) {
-                    Random random(seed);
-                    RandomSequence(run, random, length);
-                  });
+    uint64_t seed = harness.seed() * 1000003u + static_cast<uint64_t>(i);
+    harness.Session("random sequence " + std::to_string(i) + " of " +
+                        std::to_string(length) + " messages",
+                    [&](SessionRun& run) {
+                      Random random(seed);
+                      RandomSequence(run, random, length);
+                    });
   }
 }

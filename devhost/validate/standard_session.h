@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "devhost/validate/bench.h"
+#include "devhost/validate/session_harness.h"
 
 // The kinds of message the standard session sends.
 enum class MessageKind {

@@ -22,9 +22,9 @@ int RunChildTest(const ValidateOptions& options) {
     return 2;
   }
   ProgressWriter progress(options.progress);
-  Bench bench(options, progress, std::cout);
-  test->run(bench);
-  progress.Result(bench.status(), bench.failedSession(), bench.reason());
+  SessionHarness harness(options, progress, std::cout);
+  test->run(harness);
+  progress.Result(harness.status(), harness.failedSession(), harness.reason());
   return 0;
 }
 

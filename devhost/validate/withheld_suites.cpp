@@ -5,27 +5,27 @@
 #include "devhost/validate/catalogue.h"
 #include "devhost/validate/standard_session.h"
 
-void TestWithheldSuites(Bench& bench) {
+void TestWithheldSuites(SessionHarness& harness) {
   std::vector<std::string> suites;
   bool clean =
-      bench.Baseline("the standard session, noting the suites asked for",
-                     [&](SessionRun& run) {
-                       StandardSession(run);
-                       std::set<std::string> seen;
-                       for (const TraceEntry* call :
-                            run.host.trace().Calls("SpAcquireSuite")) {
-                         std::string name = FirstQuoted(call->arguments);
-                         if (seen.insert(name).second) suites.push_back(name);
-                       }
-                     });
+      harness.Baseline("the standard session, noting the suites asked for",
+                       [&](SessionRun& run) {
+                         StandardSession(run);
+                         std::set<std::string> seen;
+                         for (const TraceEntry* call :
+                              run.host.trace().Calls("SpAcquireSuite")) {
+                           std::string name = FirstQuoted(call->arguments);
+                           if (seen.insert(name).second) suites.push_back(name);
+                         }
+                       });
   if (!clean) return;
   if (suites.empty()) {
-    bench.Skip("the plug-in asks for no suite");
+    harness.Skip("the plug-in asks for no suite");
     return;
   }
   for (const std::string& suite : suites) {
     for (MessageKind kind : MessageKinds()) {
-      bench.Session(
+      harness.Session(
           "\"" + suite + "\" withheld from " + KindName(kind) + " messages",
           [&](SessionRun& run) {
             StandardSession(run, [&](MessageKind k, bool before) {

@@ -8,20 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "devhost/dialog_model.h"
-#include "devhost/runner.h"
-#include "devhost/script.h"
+#include "devhost/core/dialog_model.h"
+#include "devhost/formats/templates_file.h"
 
 // Read once; fuzzers make a host for every input.
 inline void AddPluginTemplates(DialogModel& model) {
-  static const std::vector<ScriptStep> steps = [] {
-    std::vector<ScriptStep> read;
+  static const std::vector<NumberedTemplate> templates = [] {
+    std::vector<NumberedTemplate> read;
     std::string error;
-    if (!LoadScript(QUASO_TEMPLATES_FILE, &read, &error)) {
+    if (!LoadTemplatesFile(QUASO_TEMPLATES_FILE, &read, &error)) {
       fprintf(stderr, "%s\n", error.c_str());
       abort();
     }
     return read;
   }();
-  ApplyTemplateSteps(steps, model);
+  model.AddMissingTemplates(templates);
 }

@@ -3,15 +3,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "devhost/host.h"
-#include "devhost/session.h"
+#include "devhost/core/host.h"
+#include "devhost/plugin_file/session.h"
 #include "tests/support/plugin_templates.h"
 
 // The plug-in the tests load: the one just built, or on Windows the build

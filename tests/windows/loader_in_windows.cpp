@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "devhost/loader.h"
+#include "devhost/plugin_file/loader.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,0 +1,253 @@
+#include "devhost/script/script.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "devhost/core/preferences.h"
+#include "devhost/formats/templates_file.h"
+
+namespace {
+
+// What follows a verb, one word a field: "s" any text, "n" a number,
+// "a|b" one of these words, "..." whatever the step checks itself.
+const std::map<std::string, std::string>& ActionForms() {
+  static const std::map<std::string, std::string> forms = {
+      {"open-menus", ""},
+      {"choose", "s"},
+      {"about", ""},
+      {"send", "s s"},
+      {"press", "s n"},
+      {"move", "s n n"},
+      {"dock", "s s n"},
+      {"close", "s"},
+      {"snapshot", "s s ..."},
+      {"fail", "s ..."},
+      {"withhold", "s"},
+      {"clear-faults", ""},
+      {"unload", ""},
+      {"reload", ""},
+      {"restart", ""},
+      {"list", "n s"},
+      {"template", "n n n shown|hidden ..."},
+      {"quit", ""},
+  };
+  return forms;
+}
+
+const std::map<std::string, std::string>& ExpectForms() {
+  static const std::map<std::string, std::string> forms = {
+      {"result", "n"},
+      {"calls", "s n"},
+      {"call", "s s"},
+      {"dialog", "s ..."},
+      {"no-dialog", "s"},
+      {"item", "s n s"},
+      {"closed", "s ok|cancel"},
+      {"checked", "s"},
+      {"unchecked", "s"},
+      {"menu", "s s s"},
+      {"alert", "s"},
+      {"no-alert", ""},
+      {"preference", "..."},
+      {"balanced", ""},
+      {"loaded", ""},
+      {"unloaded", ""},
+      {"globals", "none|held"},
+      {"blocks", "n"},
+      {"access-references", "n"},
+      {"holds", "s n"},
+      {"notifiers", "s n"},
+  };
+  return forms;
+}
+
+std::string Names(const std::map<std::string, std::string>& forms) {
+  std::string out;
+  for (const auto& [name, form] : forms)
+    out += (out.empty() ? "" : ", ") + name;
+  return out;
+}
+
+// Checks `args` against `form`; false with *why.
+bool Matches(const std::string& form, const std::vector<TextToken>& args,
+             std::string* why) {
+  std::istringstream fields(form);
+  std::string field;
+  size_t i = 0;
+  while (fields >> field) {
+    if (field == "...") return true;
+    if (i == args.size()) {
+      *why = "too few words: expected " + form;
+      return false;
+    }
+    const TextToken& arg = args[i++];
+    int32_t number = 0;
+    if (field == "n" && !ParseNumber(arg, &number)) {
+      *why = "\"" + arg.text + "\" is not a number";
+      return false;
+    }
+    if (field != "n" && field != "s") {
+      std::string alternatives = "|" + field + "|";
+      if (arg.quoted ||
+          alternatives.find("|" + arg.text + "|") == std::string::npos) {
+        *why = "\"" + arg.text + "\" must be one of " + field;
+        return false;
+      }
+    }
+  }
+  if (i != args.size()) {
+    *why = "too many words: expected " + (form.empty() ? "none" : form);
+    return false;
+  }
+  return true;
+}
+
+// Clauses of `expect dialog NAME`: at L T R B, group G, code N, visible,
+// hidden, as-before.
+bool DialogClauses(const std::vector<TextToken>& a, std::string* why) {
+  int32_t n = 0;
+  for (size_t i = 1; i < a.size();) {
+    const std::string& w = a[i].quoted ? std::string() : a[i].text;
+    size_t need = w == "at" ? 4 : (w == "group" || w == "code") ? 1 : 0;
+    if (w != "at" && w != "group" && w != "code" && w != "visible" &&
+        w != "hidden" && w != "as-before") {
+      *why = "\"" + a[i].text +
+             "\" is not a clause: at L T R B, group G, code N, visible, "
+             "hidden or as-before";
+      return false;
+    }
+    if (need > 0 && i + need >= a.size()) {
+      *why = "\"" + w + "\" needs " + std::to_string(need) + " more word(s)";
+      return false;
+    }
+    for (size_t k = 1; k <= need; ++k)
+      if (w != "group" && !ParseNumber(a[i + k], &n)) {
+        *why = "\"" + a[i + k].text + "\" is not a number";
+        return false;
+      }
+    i += need + 1;
+  }
+  return true;
+}
+
+// The rest of each step whose form ends in "...".
+bool Tail(const ScriptStep& step, std::string* why) {
+  const auto& a = step.args;
+  int32_t n = 0;
+  if (step.verb == "snapshot") {
+    if (a.size() == 2) return true;
+    if (a.size() == 4 && a[2].text == "colours" && ParseNumber(a[3], &n))
+      return true;
+    *why = "a snapshot is: snapshot host|DIALOG FILE [colours N]";
+    return false;
+  }
+  if (step.verb == "fail") {
+    bool nth = a.size() == 4 &&
+               (a[1].text == "every" || (ParseNumber(a[1], &n) && n > 0));
+    if (nth && a[2].text == "code" && ParseNumber(a[3], &n)) return true;
+    *why = "a fault is: fail OPERATION every|N code CODE (N from 1)";
+    return false;
+  }
+  if (step.verb == "template") {
+    NumberedTemplate read;
+    return ParseTemplateWords(a, &read, why);
+  }
+  if (step.what == "dialog") return DialogClauses(a, why);
+  if (step.what == "preference") {
+    std::string prefix, key;
+    PreferenceValue value;
+    if (PreferenceStore::ParseLine(step.rest, &prefix, &key, &value, why))
+      return true;
+    *why = "a preference is written as in the preference file (" + *why + ")";
+    return false;
+  }
+  return true;
+}
+
+// Parses one line that is not blank or a comment.
+bool ParseLine(const std::string& line, ScriptStep* step, std::string* why) {
+  std::vector<TextToken> words;
+  if (!SplitLine(line, &words, why)) return false;
+  if (words[0].quoted) {
+    *why = "a step begins with a verb";
+    return false;
+  }
+  step->verb = words[0].text;
+  size_t first = 1;
+  std::string form;
+  if (step->verb == "expect") {
+    if (words.size() < 2 || words[1].quoted ||
+        !ExpectForms().count(words[1].text)) {
+      *why = "expect what? one of: " + Names(ExpectForms());
+      return false;
+    }
+    step->what = words[1].text;
+    form = ExpectForms().at(step->what);
+    first = 2;
+  } else if (ActionForms().count(step->verb)) {
+    form = ActionForms().at(step->verb);
+  } else {
+    *why = "unknown step \"" + step->verb +
+           "\"; steps are: " + Names(ActionForms()) + ", expect";
+    return false;
+  }
+  step->args.assign(words.begin() + first, words.end());
+  if (!Matches(form, step->args, why)) return false;
+  // The words after the verb (and what), for steps that reuse another form.
+  step->rest = line.substr(line.find(words[first - 1].text) +
+                           words[first - 1].text.size());
+  return Tail(*step, why);
+}
+
+}  // namespace
+
+int32_t ScriptStep::Int(size_t i) const {
+  int32_t value = 0;
+  ParseNumber(args[i], &value);
+  return value;
+}
+
+std::string ScriptStep::Where() const {
+  return file + ":" + std::to_string(line);
+}
+
+bool ParseScript(const std::string& text, const std::string& origin,
+                 std::vector<ScriptStep>* steps, std::string* error) {
+  std::vector<ScriptStep> out;
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (IsBlankOrComment(line)) continue;
+    ScriptStep step;
+    step.file = origin;
+    step.line = number;
+    step.text = line;
+    std::string why;
+    if (!ParseLine(line, &step, &why)) {
+      *error = origin + ":" + std::to_string(number) + ": " + why +
+               "; nothing was run (docs/session-scripts.md lists the "
+               "steps)";
+      return false;
+    }
+    out.push_back(std::move(step));
+  }
+  *steps = std::move(out);
+  return true;
+}
+
+bool LoadScript(const std::string& path, std::vector<ScriptStep>* steps,
+                std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot read script \"" + path +
+             "\": no such file or no permission; check the path";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseScript(text.str(), path, steps, error);
+}

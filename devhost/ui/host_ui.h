@@ -1,0 +1,67 @@
+// What a person does to the host, as one interface: the headless host acts
+// on the dialog-manager model directly, the Win32 host sends the real
+// windows their own messages, so a script walks the path of a click.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+
+#include "devhost/core/dialog_model.h"
+#include "devhost/core/menus.h"
+#include "host/types.h"
+
+class HostUi {
+ public:
+  virtual ~HostUi() = default;
+
+  // True when there are real windows to look at and take pictures of.
+  virtual bool HasWindows() const = 0;
+  // The plug-in's library was loaded (again): its templates are read anew.
+  virtual void Loaded() {}
+  // The plug-in's menu items changed: the menu bar is built anew.
+  virtual void MenusChanged() {}
+  // Lets the windows handle what is pending, painting included.
+  virtual void Settle() {}
+
+  // The application starts: start-up, the host window shown, then the
+  // application-started notification. Answers the first nonzero result.
+  virtual HostError Launch() = 0;
+  // The application ends: shut-down; the host window goes.
+  virtual HostError Quit() = 0;
+
+  // The menus open; answers the first nonzero "AI Update" result.
+  virtual HostError OpenMenus() = 0;
+  // The person chooses `item`; answers its "AI Go" result.
+  virtual HostError Choose(MenuItem& item) = 0;
+  // "Help" > "About Plug-ins...".
+  virtual HostError About() = 0;
+
+  // A click on the dialog's item.
+  virtual void Press(ModelDialog& dialog, int32_t itemId) = 0;
+  // The dialog's window dragged so its top-left corner is at (left, top).
+  virtual void Move(ModelDialog& dialog, int32_t left, int32_t top) = 0;
+  // The dialog closed from its frame.
+  virtual void Close(ModelDialog& dialog) = 0;
+
+  // Writes a PNG picture of the host window (dialog null) or of a dialog
+  // as drawn; counts its distinct colours. False with *why when it cannot.
+  virtual bool Snapshot(ModelDialog* dialog, const std::string& path,
+                        size_t* colours, std::string* why) {
+    (void)dialog, (void)path, (void)colours;
+    *why = "no windows in this build";
+    return false;
+  }
+  // What the real menu shows for `item`: true, with *checked, when there is
+  // a real menu to ask.
+  virtual bool MenuShowsChecked(const MenuItem& item, bool* checked) {
+    (void)item, (void)checked;
+    return false;
+  }
+  // What the item's control shows: true, with *text, when there is one.
+  virtual bool ControlText(const ModelItem& item, std::string* text) {
+    (void)item, (void)text;
+    return false;
+  }
+};

@@ -1,0 +1,181 @@
+#include "devhost/ui/win32/host_window.h"
+
+#include "host/names.h"
+
+namespace {
+
+constexpr char kClassName[] = "quaso-devhost window";
+constexpr UINT kFirstItem = 1000;
+
+}  // namespace
+
+HostWindow::HostWindow(DevHost& host, PluginSession& session)
+    : host_(host), session_(session) {}
+
+HostWindow::~HostWindow() {
+  if (window_) {
+    SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+}
+
+bool HostWindow::Create(const std::string& title) {
+  title_ = title;
+  WNDCLASSA type{};
+  type.lpfnWndProc = Procedure;
+  type.hInstance = GetModuleHandleA(nullptr);
+  type.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+  type.lpszClassName = kClassName;
+  RegisterClassA(&type);  // fails harmlessly when already registered
+  window_ =
+      CreateWindowExA(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 40, 40,
+                      960, 700, nullptr, nullptr, type.hInstance, this);
+  if (!window_) return false;
+  RebuildMenus();
+  FollowArea();
+  return true;
+}
+
+void HostWindow::Show() {
+  ShowWindow(window_, SW_SHOW);
+  UpdateWindow(window_);
+  FollowArea();
+}
+
+void HostWindow::RebuildMenus() {
+  HMENU bar = CreateMenu();
+  HMENU windowMenu = CreatePopupMenu();
+  groups_.clear();
+  commands_.clear();
+  for (const auto& item : host_.menus.items()) {
+    HMENU group = GroupMenu(item->group);
+    if (!group) {
+      group = CreatePopupMenu();
+      groups_.push_back({item->group, group});
+      AppendMenuA(windowMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(group),
+                  item->group.c_str());
+    }
+    UINT id = kFirstItem + static_cast<UINT>(commands_.size());
+    commands_.push_back(item.get());
+    AppendMenuA(group, MF_STRING | (item->checked ? MF_CHECKED : 0), id,
+                item->text.c_str());
+  }
+  if (groups_.empty())
+    AppendMenuA(windowMenu, MF_STRING | MF_GRAYED, 0, "(no plug-in items)");
+  HMENU help = CreatePopupMenu();
+  AppendMenuA(help, MF_STRING, kAboutCommand, "About Plug-ins...");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(windowMenu), "Window");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), "Help");
+  SetMenu(window_, bar);
+  if (bar_) DestroyMenu(bar_);
+  bar_ = bar;
+  DrawMenuBar(window_);
+}
+
+HMENU HostWindow::GroupMenu(const std::string& group) const {
+  for (const auto& [name, menu] : groups_)
+    if (name == group) return menu;
+  return nullptr;
+}
+
+UINT HostWindow::CommandOf(const MenuItem& item) const {
+  for (size_t i = 0; i < commands_.size(); ++i)
+    if (commands_[i] == &item) return kFirstItem + static_cast<UINT>(i);
+  return 0;
+}
+
+void HostWindow::MenuOpens(HMENU menu) {
+  bool isGroup = false;
+  for (const auto& group : groups_) isGroup |= group.second == menu;
+  if (!isGroup) return;
+  lastResult_ = session_.OpenMenus();
+  // The marks as the plug-in left them.
+  for (size_t i = 0; i < commands_.size(); ++i)
+    if (host_.menus.Find(commands_[i]))
+      CheckMenuItem(
+          menu, kFirstItem + static_cast<UINT>(i),
+          MF_BYCOMMAND | (commands_[i]->checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void HostWindow::Command(UINT id) {
+  if (id == kAboutCommand) {
+    lastResult_ = session_.About();
+  } else if (id >= kFirstItem && id - kFirstItem < commands_.size()) {
+    MenuItem* item = commands_[id - kFirstItem];
+    if (host_.menus.Find(item))
+      lastResult_ = session_.Send(kCallerAiMenu, kSelectorAiGo, item);
+  }
+}
+
+void HostWindow::FollowArea() {
+  RECT r;
+  if (!window_ || !GetClientRect(window_, &r)) return;
+  POINT topLeft{r.left, r.top}, bottomRight{r.right, r.bottom};
+  ClientToScreen(window_, &topLeft);
+  ClientToScreen(window_, &bottomRight);
+  host_.dialogs.paletteArea = {topLeft.x, topLeft.y, bottomRight.x,
+                               bottomRight.y};
+}
+
+void HostWindow::Paint() {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(window_, &paint);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOW));
+  std::string lines[] = {
+      title_, "Window > (menu group): the plug-in's menu items",
+      "Help > About Plug-ins...: the plug-in's About dialog",
+      "Close this window to shut the plug-in down and save the preferences."};
+  int y = 16;
+  for (const std::string& line : lines) {
+    TextOutA(dc, 16, y, line.c_str(), static_cast<int>(line.size()));
+    y += 20;
+  }
+  EndPaint(window_, &paint);
+}
+
+LRESULT CALLBACK HostWindow::Procedure(HWND window, UINT message, WPARAM wparam,
+                                       LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTA*>(lparam);
+    SetWindowLongPtrA(window, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    static_cast<HostWindow*>(create->lpCreateParams)->window_ = window;
+  }
+  auto* self =
+      reinterpret_cast<HostWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (!self || self->window_ != window)
+    return DefWindowProcA(window, message, wparam, lparam);
+  return self->Handle(message, wparam, lparam);
+}
+
+LRESULT HostWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_INITMENUPOPUP:
+      MenuOpens(reinterpret_cast<HMENU>(wparam));
+      return 0;
+    case WM_COMMAND:
+      Command(LOWORD(wparam));
+      return 0;
+    case WM_MOVE:
+    case WM_SIZE:
+      FollowArea();
+      break;
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_CLOSE:
+      if (!closed_) {
+        closed_ = true;
+        lastResult_ = session_.Shutdown();
+      }
+      DestroyWindow(window_);
+      return 0;
+    case WM_DESTROY:
+      window_ = nullptr;
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcA(window_, message, wparam, lparam);
+}

@@ -1,0 +1,56 @@
+// The host's main window: a menu bar like the application's ("Window" >
+// one submenu per menu group the plug-in fills, "Help" > "About
+// Plug-ins..."), whose client area is the palette area. Opening a group's
+// menu sends "AI Update", choosing an item "AI Go", closing the window runs
+// the shut-down.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "devhost/core/host.h"
+#include "devhost/plugin_file/session.h"
+
+class HostWindow {
+ public:
+  HostWindow(DevHost& host, PluginSession& session);
+  ~HostWindow();
+
+  // Makes the (hidden) window; false when Windows refuses.
+  bool Create(const std::string& title);
+  void Show();
+  HWND handle() const { return window_; }
+  bool closed() const { return closed_; }
+
+  // Builds the menu bar anew from the host's menu items.
+  void RebuildMenus();
+  // The submenu of `group`, or null.
+  HMENU GroupMenu(const std::string& group) const;
+  // The command ID of a menu item, or 0.
+  UINT CommandOf(const MenuItem& item) const;
+  // The result of the plug-in's last message sent from the window.
+  HostError lastResult() const { return lastResult_; }
+
+  static constexpr UINT kAboutCommand = 900;
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam,
+                                    LPARAM lparam);
+  LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+  void MenuOpens(HMENU menu);
+  void Command(UINT id);
+  void FollowArea();
+  void Paint();
+
+  DevHost& host_;
+  PluginSession& session_;
+  HWND window_ = nullptr;
+  HMENU bar_ = nullptr;
+  std::vector<std::pair<std::string, HMENU>> groups_;
+  std::vector<MenuItem*> commands_;  // command ID - kFirstItem to item
+  HostError lastResult_ = 0;
+  bool closed_ = false;
+  std::string title_;
+};

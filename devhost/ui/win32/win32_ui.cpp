@@ -1,0 +1,204 @@
+#include "devhost/ui/win32/win32_ui.h"
+
+#include "devhost/ui/win32/snapshot.h"
+
+Win32Ui::Win32Ui(DevHost& host, PluginSession& session, std::ostream& out)
+    : host_(host),
+      session_(session),
+      out_(out),
+      dialogs_(host),
+      window_(host, session) {
+  host_.dialogs.windows = &dialogs_;
+}
+
+Win32Ui::~Win32Ui() { host_.dialogs.windows = nullptr; }
+
+void Win32Ui::Loaded() {
+  // The session has read the module's templates; pictures come from it too.
+  dialogs_.set_module(static_cast<HMODULE>(session_.module()));
+}
+
+void Win32Ui::Settle() {
+  // Everything pending, painting included; WM_QUIT only ends a person's run.
+  MSG message;
+  for (int round = 0; round < 3; ++round) {
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) continue;
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    Sleep(20);
+  }
+}
+
+HostError Win32Ui::Launch() {
+  std::string title = "quaso-devhost: " + session_.path();
+  if (!window_.Create(title)) {
+    out_ << "   the host window cannot be made\n";
+    return -1;
+  }
+  dialogs_.set_owner(window_.handle());
+  HostError started = session_.Startup();
+  window_.RebuildMenus();
+  window_.Show();
+  Settle();
+  HostError notified = session_.ApplicationStarted();
+  return started ? started : notified;
+}
+
+HostError Win32Ui::Quit() {
+  if (window_.handle()) SendMessageA(window_.handle(), WM_CLOSE, 0, 0);
+  Settle();
+  return window_.lastResult();
+}
+
+HostError Win32Ui::OpenMenus() {
+  // What Windows sends when a person opens each group's menu.
+  HostError first = 0;
+  for (const auto& item : host_.menus.items()) {
+    HMENU menu = window_.GroupMenu(item->group);
+    if (!menu) continue;
+    SendMessageA(window_.handle(), WM_INITMENUPOPUP,
+                 reinterpret_cast<WPARAM>(menu), 0);
+    if (first == 0) first = window_.lastResult();
+    break;  // one opening sends "AI Update" to every item that asked
+  }
+  return first;
+}
+
+HostError Win32Ui::Choose(MenuItem& item) {
+  UINT id = window_.CommandOf(item);
+  if (!id) return -1;
+  SendMessageA(window_.handle(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  return window_.lastResult();
+}
+
+HostError Win32Ui::About() {
+  SendMessageA(window_.handle(), WM_COMMAND,
+               MAKEWPARAM(HostWindow::kAboutCommand, 0), 0);
+  return window_.lastResult();
+}
+
+void Win32Ui::Press(ModelDialog& dialog, int32_t itemId) {
+  HWND window = Win32Dialogs::WindowOf(dialog);
+  HWND control = window ? GetDlgItem(window, itemId) : nullptr;
+  char type[16] = "";
+  if (control) GetClassNameA(control, type, sizeof type);
+  if (control && lstrcmpiA(type, "Button") == 0)
+    SendMessageA(control, BM_CLICK, 0, 0);  // a click as the mouse gives it
+  else if (window)
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(itemId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(control ? control : window));
+}
+
+void Win32Ui::Move(ModelDialog& dialog, int32_t left, int32_t top) {
+  if (HWND window = Win32Dialogs::WindowOf(dialog))
+    SetWindowPos(window, nullptr, left, top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Ui::Close(ModelDialog& dialog) {
+  if (HWND window = Win32Dialogs::WindowOf(dialog))
+    SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+bool Win32Ui::Snapshot(ModelDialog* dialog, const std::string& path,
+                       size_t* colours, std::string* why) {
+  HWND window = dialog ? Win32Dialogs::WindowOf(*dialog) : window_.handle();
+  if (window) BringForward(window);
+  // Wine brings a painted picture to the screen a little later: the
+  // picture is taken once two copies in a row agree.
+  Picture last, now;
+  for (int tries = 0; tries < 20; ++tries) {
+    Settle();
+    if (!CaptureWindow(window, &now, why)) return false;
+    if (now == last) break;
+    last = std::move(now);
+    now = Picture{};
+  }
+  *colours = last.Colours();
+  return WritePng(last, path, why);
+}
+
+bool Win32Ui::MenuShowsChecked(const MenuItem& item, bool* checked) {
+  HMENU menu = window_.GroupMenu(item.group);
+  UINT id = window_.CommandOf(item);
+  if (!menu || !id) return false;
+  UINT state = GetMenuState(menu, id, MF_BYCOMMAND);
+  if (state == static_cast<UINT>(-1)) return false;
+  *checked = (state & MF_CHECKED) != 0;
+  return true;
+}
+
+bool Win32Ui::ControlText(const ModelItem& item, std::string* text) {
+  HWND window = item.dialog ? Win32Dialogs::WindowOf(*item.dialog) : nullptr;
+  if (!window || item.id == -1) return false;
+  HWND control = GetDlgItem(window, item.id);
+  if (!control) return false;
+  char buffer[1024] = "";
+  GetWindowTextA(control, buffer, sizeof buffer);
+  *text = buffer;
+  return true;
+}
+
+void Win32Ui::Report() {
+  if (liveTrace_) {
+    out_ << host_.trace().Text(printed_) << std::flush;
+    printed_ = host_.trace().Size();
+  }
+  while (alerted_ < host_.alerts.size()) {
+    std::string text = host_.alerts[alerted_++];
+    MessageBoxA(window_.handle(), text.c_str(), "Alert",
+                MB_OK | MB_ICONEXCLAMATION);
+  }
+}
+
+void Win32Ui::RunForPerson(bool liveTrace, bool cycleLibrary) {
+  liveTrace_ = liveTrace;
+  host_.dialogs.modalUser = [this](ModelDialog& dialog) {
+    MSG message;
+    HWND window = Win32Dialogs::WindowOf(dialog);
+    while (!dialog.modalEnded && !dialog.dismissed) {
+      if (GetMessageA(&message, nullptr, 0, 0) <= 0) {
+        // The program is ending: the dialog goes, the quit stays pending.
+        dialog.dismissed = true;
+        PostQuitMessage(0);
+        break;
+      }
+      if (!IsDialogMessageA(window, &message)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+      }
+      Report();
+    }
+  };
+  HostError launched = Launch();
+  Report();
+  if (launched) out_ << "launch answered " << launched << "\n";
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    size_t calls = host_.trace().Size();
+    bool handled = false;
+    for (ModelDialog* dialog : host_.dialogs.Live())
+      if (HWND window = Win32Dialogs::WindowOf(*dialog))
+        handled = handled || IsDialogMessageA(window, &message);
+    if (!handled) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    Report();
+    // Only after a message that reached the plug-in.
+    if (cycleLibrary && host_.trace().Size() != calls && !window_.closed() &&
+        host_.AccessRefsHeld() == 0 && session_.loaded()) {
+      HostError result = 0;
+      if (session_.UnloadLibrary() && session_.ReloadLibrary(&result))
+        Loaded();
+      else
+        out_ << session_.error() << "\n";
+      Report();
+    }
+  }
+  if (!window_.closed()) Quit();
+  Report();
+  host_.dialogs.modalUser = nullptr;
+}

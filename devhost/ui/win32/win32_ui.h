@@ -1,0 +1,55 @@
+// The Win32 host: the host window with its menus, the plug-in's dialogs as
+// real windows, and what a person or a script does sent to them as their
+// own messages.
+#pragma once
+
+#include <ostream>
+
+#include "devhost/core/host.h"
+#include "devhost/plugin_file/session.h"
+#include "devhost/ui/host_ui.h"
+#include "devhost/ui/win32/dialog_windows.h"
+#include "devhost/ui/win32/host_window.h"
+
+class Win32Ui : public HostUi {
+ public:
+  Win32Ui(DevHost& host, PluginSession& session, std::ostream& out);
+  ~Win32Ui() override;
+
+  // Launches and runs until a person closes the host window; with
+  // `liveTrace` prints the host calls as they happen; with `cycleLibrary`
+  // unloads and loads the library again after each message while it holds
+  // no access reference.
+  void RunForPerson(bool liveTrace, bool cycleLibrary);
+
+  bool HasWindows() const override { return true; }
+  void Loaded() override;
+  void MenusChanged() override { window_.RebuildMenus(); }
+  void Settle() override;
+  HostError Launch() override;
+  HostError Quit() override;
+  HostError OpenMenus() override;
+  HostError Choose(MenuItem& item) override;
+  HostError About() override;
+  void Press(ModelDialog& dialog, int32_t itemId) override;
+  void Move(ModelDialog& dialog, int32_t left, int32_t top) override;
+  void Close(ModelDialog& dialog) override;
+  bool Snapshot(ModelDialog* dialog, const std::string& path, size_t* colours,
+                std::string* why) override;
+  bool MenuShowsChecked(const MenuItem& item, bool* checked) override;
+  bool ControlText(const ModelItem& item, std::string* text) override;
+
+ private:
+  // After each message a person caused: the calls made since the last
+  // print (when tracing live) and the alerts shown since, in message boxes.
+  void Report();
+
+  DevHost& host_;
+  PluginSession& session_;
+  std::ostream& out_;
+  Win32Dialogs dialogs_;
+  HostWindow window_;
+  bool liveTrace_ = false;
+  size_t printed_ = 0;
+  size_t alerted_ = 0;
+};

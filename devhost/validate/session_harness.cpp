@@ -1,0 +1,241 @@
+#include "devhost/validate/session_harness.h"
+
+#include <algorithm>
+#include <set>
+
+#include "host/names.h"
+
+namespace {
+
+// Operations that give something back, or arrange for it to be given back
+// (a destroy procedure the host never took never runs). When one of them was
+// failed on purpose the host kept what it refused to take, so the balance
+// says nothing about the plug-in.
+bool GivesBack(const std::string& operation) {
+  static const std::set<std::string> kGiveBack = {
+      "SpReleaseSuite",  "SpFreeBlock",      "SpReleasePlugin",
+      "AiPopAppContext", "AdmDialogDestroy", "AdmDialogSetDestroyProc"};
+  return kGiveBack.count(operation) != 0;
+}
+
+// Whether a complaint of the host breaks discipline. A null reference passed
+// on (a null the host itself sent or answered) is refused cleanly and was
+// never "gone". After an injected failure a plug-in may also hand back the
+// failed answers it got; what stays a breach then is a call into a suite not
+// held, or a reference to something that existed and is gone.
+bool Breach(const std::string& violation, bool faulted) {
+  bool null = violation.find(" given dialog 0,") != std::string::npos ||
+              violation.find(" given item 0,") != std::string::npos;
+  if (null) return false;
+  if (!faulted) return true;
+  return violation.find("was not held") != std::string::npos ||
+         violation.find("which does not exist") != std::string::npos;
+}
+
+}  // namespace
+
+const std::vector<FailureCode>& FailureCodes() {
+  static const std::vector<FailureCode> codes = {
+      {-108, "an ordinary error (-108)"},
+      {kErrorStop, "'STOP'"},
+      {kHostErrSuiteNotFound, "the missing-suite code '!Snf'"}};
+  return codes;
+}
+
+SessionRun::SessionRun(const std::string& path, ProgressWriter& progress)
+    : session(host, path), progress_(progress) {}
+
+bool SessionRun::Load() {
+  if (session.Load()) return true;
+  Problem(session.error());
+  return false;
+}
+
+HostError SessionRun::Send(const char* caller, const char* selector,
+                           void* target, const std::string& step) {
+  progress_.Step(step);
+  return session.Send(caller, selector, target);
+}
+
+HostError SessionRun::Startup() {
+  progress_.Step("\"SP Interface\"/\"Startup\"");
+  owesShutdown_ = true;
+  settled_ = false;
+  return session.Startup();
+}
+
+HostError SessionRun::Shutdown() {
+  progress_.Step("\"SP Interface\"/\"Shutdown\"");
+  HostError result = session.Shutdown();
+  owesShutdown_ = false;
+  settled_ = result == 0;
+  return result;
+}
+
+HostError SessionRun::About() {
+  return Send(kCallerSpInterface, kSelectorAbout, nullptr,
+              "\"SP Interface\"/\"About\"");
+}
+
+HostError SessionRun::ApplicationStarted() {
+  progress_.Step("the application starts: \"AI Notifier\"/\"AI Notify\"");
+  return session.ApplicationStarted();
+}
+
+HostError SessionRun::OpenMenus() {
+  progress_.Step("the menus open: \"AI Menu\"/\"AI Update\"");
+  return session.OpenMenus();
+}
+
+HostError SessionRun::ChooseMenuItem(const std::string& name) {
+  progress_.Step("the user chooses \"" + name + "\": \"AI Menu\"/\"AI Go\"");
+  return session.ChooseMenuItem(name);
+}
+
+bool SessionRun::UnloadReload() {
+  if (host.AccessRefsHeld() != 0) return false;
+  progress_.Step("\"SP Access\"/\"Unload\", then \"Reload\"");
+  if (!session.UnloadLibrary()) return false;
+  if (!session.ReloadLibrary()) {
+    Problem(session.error());
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> SessionRun::OwnMenuItems() {
+  std::vector<std::string> names;
+  for (const auto& item : host.menus.items())
+    if (item->plugin == host.pluginRef()) names.push_back(item->name);
+  return names;
+}
+
+SessionHarness::SessionHarness(const ValidateOptions& options,
+                               ProgressWriter& progress, std::ostream& out)
+    : options_(options), progress_(progress), out_(out) {}
+
+bool SessionHarness::Session(const std::string& description,
+                             const std::function<void(SessionRun&)>& body,
+                             const std::function<void(DevHost&)>& prepare) {
+  return Run(description, body, prepare, false);
+}
+
+bool SessionHarness::Baseline(const std::string& description,
+                              const std::function<void(SessionRun&)>& body) {
+  return Run(description, body, nullptr, true);
+}
+
+bool SessionHarness::Run(const std::string& description,
+                         const std::function<void(SessionRun&)>& body,
+                         const std::function<void(DevHost&)>& prepare,
+                         bool always) {
+  long number = ++next_;
+  bool chosen = options_.session == 0 || number == options_.session;
+  if (!chosen && !always) return true;
+  progress_.SessionStart(number, description);
+  SessionRun run(options_.plugin, progress_);
+  if (prepare) prepare(run.host);
+  if (run.Load()) {
+    body(run);
+    if (run.owesShutdown() && run.session.loaded()) {
+      // Closed the way a host closes: nothing may stay behind.
+      run.host.ClearFaults();
+      run.Shutdown();
+    }
+  }
+  long injected = 0;
+  for (const TraceEntry& entry : run.host.trace().Entries())
+    injected += entry.fault;
+  std::vector<std::string> breaches = Breaches(run, injected);
+  bool imbalanced = false;
+  for (const std::string& b : breaches)
+    imbalanced = imbalanced || b.rfind("unbalanced: ", 0) == 0;
+  progress_.SessionEnd(number, injected, imbalanced);
+  if (options_.session != 0 && chosen) {
+    out_ << "session " << number << ": " << description << "\n"
+         << run.host.trace().Text();
+    for (const std::string& b : breaches) out_ << "   BROKEN: " << b << "\n";
+  }
+  if (breaches.empty()) return true;
+  // The same breach repeated in one session is said once.
+  std::vector<std::string> distinct;
+  for (const std::string& b : breaches)
+    if (std::find(distinct.begin(), distinct.end(), b) == distinct.end())
+      distinct.push_back(b);
+  if (!failed_) {
+    failed_ = true;
+    failedSession_ = number;
+    reason_ = "session " + std::to_string(number) + " (" + description + "): ";
+    for (size_t i = 0; i < distinct.size(); ++i)
+      reason_ += (i ? "; " : "") + distinct[i];
+    firstBreaches_ = distinct;
+    for (const std::string& b : distinct) progress_.Breach(b);
+    progress_.Finding(reason());
+    return false;
+  }
+  for (const std::string& b : distinct) {
+    if (std::find(firstBreaches_.begin(), firstBreaches_.end(), b) !=
+        firstBreaches_.end())
+      continue;
+    auto known = std::find_if(others_.begin(), others_.end(),
+                              [&](const auto& o) { return o.first == b; });
+    if (known == others_.end()) {
+      others_.push_back({b, 1});
+      progress_.Breach(b);
+      progress_.Finding(reason());
+    } else {
+      ++known->second;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> SessionHarness::Breaches(SessionRun& run,
+                                                  long injected) const {
+  std::vector<std::string> out = run.problems;
+  for (const std::string& v : run.host.violations())
+    if (Breach(v, injected != 0)) out.push_back(v);
+  bool refusedGiveBack = false;
+  for (const TraceEntry& entry : run.host.trace().Entries())
+    refusedGiveBack =
+        refusedGiveBack || (entry.fault && GivesBack(entry.operation));
+  if (!run.settled() || refusedGiveBack) return out;
+  for (const std::string& line : run.host.Unbalanced())
+    out.push_back("unbalanced: " + line);
+  for (ModelDialog* dialog : run.host.dialogs.Live())
+    if (dialog->plugin == run.host.pluginRef())
+      out.push_back("unbalanced: dialog \"" + dialog->name +
+                    "\" left open after shut-down");
+  return out;
+}
+
+void SessionHarness::Skip(const std::string& reason) {
+  if (failed_ || skipped_) return;
+  skipped_ = true;
+  reason_ = reason;
+}
+
+void SessionHarness::Fail(const std::string& reason) {
+  if (failed_) return;
+  failed_ = true;
+  skipped_ = false;
+  reason_ = reason;
+}
+
+std::string SessionHarness::reason() const {
+  std::string reason = reason_;
+  // A few of the others are enough to see that there is more.
+  constexpr size_t kShown = 3;
+  for (size_t i = 0; i < others_.size() && i < kShown; ++i)
+    reason += (i ? "; " : "; other sessions: ") + others_[i].first + " (" +
+              std::to_string(others_[i].second) + " session" +
+              (others_[i].second == 1 ? ")" : "s)");
+  if (others_.size() > kShown)
+    reason += "; and " + std::to_string(others_.size() - kShown) +
+              " more kinds of breach";
+  return reason;
+}
+
+std::string SessionHarness::status() const {
+  return failed_ ? "failed" : skipped_ ? "skipped" : "passed";
+}
