@@ -72,6 +72,7 @@ size_t DevHost::Begin(const char* suite, const char* operation,
   entry.arguments = std::move(arguments);
   entry.depth = depth;
   trace_.Add(std::move(entry));
+  if (watcher) watcher(trace_.Size() - 1, trace_.Entries().back(), false);
   return trace_.Size() - 1;
 }
 
@@ -81,6 +82,7 @@ void DevHost::End(size_t index, std::string result, bool faulted) {
   TraceEntry& entry = trace_.At(index);
   entry.result = std::move(result);
   entry.fault = faulted;
+  if (watcher) watcher(index, entry, true);
 }
 
 HostError DevHost::AcquireSuite(const char* name, int32_t version,

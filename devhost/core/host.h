@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -89,6 +90,11 @@ class DevHost {
 
   Trace& trace() { return trace_; }
   const Trace& trace() const { return trace_; }
+  // Told of each traced call as it begins (`ended` false) and as it ends,
+  // with its trace index: a process that may crash with the plug-in writes
+  // its trace out as it goes, so that nothing is lost.
+  std::function<void(size_t index, const TraceEntry& entry, bool ended)>
+      watcher;
 
   // Calls into a suite the plug-in did not hold at that moment, and calls
   // the host could not make sense of (a dialog that does not exist).

@@ -18,13 +18,19 @@ bool Integer(const char* text, long long low, long long high, long long* out) {
 const char* ValidateUsage() {
   return "usage: quaso-devhost validate [--list] [--only NAME]... [--seed N]\n"
          "         [--strictness 1..10] [--json FILE] [--timeout SECONDS]\n"
-         "         [--session N] PLUGIN\n"
+         "         [--session N] [--hostile] [--reproducers DIR] PLUGIN\n"
          "Runs the interface's tests on PLUGIN, each in a process of its own;\n"
          "prints a table (test, status, time, reason) and exits 0 only when\n"
          "nothing failed, crashed or timed out. --strictness (default 5) sets\n"
          "how far the long tests go; --timeout (default 30) limits each test;\n"
          "--session N runs only that session of the tests given with --only\n"
-         "and prints its host calls.\n";
+         "and prints its host calls as they happen. The default run takes "
+         "only\n"
+         "what a host that follows the interface may do; --hostile (and\n"
+         "strictness 9 and above) adds what only a hostile host does, and "
+         "each\n"
+         "finding says which kind of session found it. --list prints the\n"
+         "table. --reproducers DIR writes each failing session as a script.\n";
 }
 
 bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
@@ -80,6 +86,12 @@ bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
       if (!integer("a session number from 1", 1, 1000000000, &number))
         return false;
       out->session = static_cast<long>(number);
+    } else if (arg == "--hostile") {
+      out->hostile = true;
+    } else if (arg == "--reproducers") {
+      const char* dir = value("a folder");
+      if (!dir) return false;
+      out->reproducers = dir;
     } else if (arg == "--child") {
       const char* name = value("a test name");
       if (!name) return false;
@@ -103,6 +115,7 @@ bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
     *error = "no plug-in given; pass the path of the library to validate";
     return false;
   }
+  if (out->strictness >= 9) out->hostile = true;
   if (!seedGiven) out->seed = static_cast<uint64_t>(time(nullptr)) % 1000000;
   return true;
 }

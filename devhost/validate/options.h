@@ -15,6 +15,10 @@ struct ValidateOptions {
   std::string json;               // --json FILE: the report as JSON
   double timeoutSeconds = 30;     // --timeout S: limit per test
   long session = 0;               // --session N: only session N, traced
+  // --hostile (or --strictness 9 and above): hostile host actions besides
+  // the legal ones (devhost/validate/host_actions.h)
+  bool hostile = false;
+  std::string reproducers;  // --reproducers DIR: failing sessions as scripts
   // Hidden: this process is the child that runs test `child` and reports
   // its progress to `progress`.
   std::string child;

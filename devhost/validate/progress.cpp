@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "devhost/core/host.h"
+
 namespace {
 std::string OneLine(std::string text) {
   for (char& c : text)
@@ -32,6 +34,23 @@ void ProgressWriter::SessionStart(long number, const std::string& description) {
 
 void ProgressWriter::Step(const std::string& what) { Line('T', what); }
 
+void ProgressWriter::Hostile(const std::string& what) { Line('H', what); }
+
+void ProgressWriter::CallBegun(size_t index, const TraceEntry& entry) {
+  Line('C', std::to_string(index) + " " + entry.Line());
+}
+
+void ProgressWriter::CallEnded(size_t index, const TraceEntry& entry) {
+  Line('D', std::to_string(index) + " " + entry.Line());
+}
+
+void ProgressWriter::Calls(const Trace& trace) {
+  Line('K', "");
+  const auto& entries = trace.Entries();
+  size_t from = entries.size() > kCallsShown ? entries.size() - kCallsShown : 0;
+  for (size_t i = from; i < entries.size(); ++i) Line('L', entries[i].Line());
+}
+
 void ProgressWriter::SessionEnd(long number, long injected, bool imbalanced) {
   Line('E', std::to_string(number) + " " + std::to_string(injected) + " " +
                 (imbalanced ? "1" : "0"));
@@ -39,11 +58,17 @@ void ProgressWriter::SessionEnd(long number, long injected, bool imbalanced) {
 
 void ProgressWriter::Breach(const std::string& what) { Line('B', what); }
 
-void ProgressWriter::Finding(const std::string& reason) { Line('F', reason); }
+void ProgressWriter::Finding(const std::string& reason,
+                             const std::string& kind) {
+  Line('F', kind + " " + reason);
+}
 
 void ProgressWriter::Result(const std::string& status, long session,
+                            const std::string& kind,
                             const std::string& reason) {
-  Line('R', status + " " + std::to_string(session) + " " + reason);
+  // A status of two words ("timed out") never comes from a child.
+  Line('R', status + " " + std::to_string(session) + " " +
+                (kind.empty() ? "-" : kind) + " " + reason);
 }
 
 ProgressReport ReadProgress(const std::string& file) {
@@ -51,6 +76,20 @@ ProgressReport ReadProgress(const std::string& file) {
   FILE* in = fopen(file.c_str(), "r");
   if (!in) return report;
   std::string line;
+  // The last session's calls by trace index, and whether each came back.
+  std::vector<std::string> calls;
+  std::vector<bool> ended;
+  auto call = [&](const std::string& index, const std::string& text,
+                  bool done) {
+    size_t at = static_cast<size_t>(atol(index.c_str()));
+    if (at > DevHost::kTraceLimit) return;
+    if (calls.size() <= at) {
+      calls.resize(at + 1);
+      ended.resize(at + 1);
+    }
+    calls[at] = text;
+    ended[at] = done;
+  };
   for (int c; (c = fgetc(in)) != EOF;) {
     if (c != '\n') {
       line += static_cast<char>(c);
@@ -68,9 +107,25 @@ ProgressReport ReadProgress(const std::string& file) {
           report.lastSession = atol(first.c_str());
           report.lastDescription = rest;
           report.lastStep.clear();
+          report.lastHostile.clear();
+          calls.clear();
+          ended.clear();
           break;
         case 'T':
           report.lastStep = text;
+          break;
+        case 'H':
+          report.lastHostile = text;
+          break;
+        case 'C':
+        case 'D':
+          call(first, rest, line[0] == 'D');
+          break;
+        case 'K':
+          report.findingCalls.clear();
+          break;
+        case 'L':
+          report.findingCalls.push_back(text);
           break;
         case 'E': {
           long number = 0, injected = 0, imbalanced = 0;
@@ -85,19 +140,41 @@ ProgressReport ReadProgress(const std::string& file) {
           report.breaches.push_back(text);
           break;
         case 'F':
-          report.finding = text;
+          report.findingKind = first;
+          report.finding = rest;
           break;
-        case 'R':
+        case 'R': {
           report.finished = true;
           report.status = first;
           report.failedSession = atol(rest.c_str());
-          report.reason =
+          std::string tail =
               rest.substr(std::min(rest.size(), rest.find(' ') + 1));
+          size_t space = tail.find(' ');
+          report.kind = tail.substr(0, space);
+          if (report.kind == "-") report.kind.clear();
+          report.reason =
+              space == std::string::npos ? "" : tail.substr(space + 1);
           break;
+        }
       }
     }
     line.clear();
   }
   fclose(in);
+  // The calls the plug-in never came back from, innermost last.
+  for (size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].empty()) continue;
+    std::string text = calls[i];
+    if (!ended[i]) {
+      text += "  <- no answer: the plug-in never came back";
+      size_t start = text.find_first_not_of(' ');
+      if (text.compare(start, 11, "PluginMain(") == 0)
+        report.lastMessage = calls[i].substr(start);
+    }
+    report.lastCalls.push_back(text);
+  }
+  if (report.lastCalls.size() > kCallsShown)
+    report.lastCalls.erase(report.lastCalls.begin(),
+                           report.lastCalls.end() - kCallsShown);
   return report;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "devhost/core/trace.h"
+
 class ProgressWriter {
  public:
   // An empty `file` writes nowhere.
@@ -18,14 +20,23 @@ class ProgressWriter {
 
   void SessionStart(long number, const std::string& description);
   void Step(const std::string& what);
+  // The session's first hostile action.
+  void Hostile(const std::string& what);
+  // A host call begun, and ended: the trace as it happens, so that a crash
+  // loses none of it.
+  void CallBegun(size_t index, const TraceEntry& entry);
+  void CallEnded(size_t index, const TraceEntry& entry);
+  // The last calls of the session that the finding names.
+  void Calls(const Trace& trace);
   void SessionEnd(long number, long injected, bool imbalanced);
   // A kind of breach not reported before in this test.
   void Breach(const std::string& what);
-  // What the test has found so far, should it end before its verdict.
-  void Finding(const std::string& reason);
-  // The test's verdict; `session` is the first session that broke a rule
-  // (0 for none).
-  void Result(const std::string& status, long session,
+  // What the test has found so far, should it end before its verdict;
+  // `kind` is "legal" or "hostile".
+  void Finding(const std::string& reason, const std::string& kind);
+  // The test's verdict; `session` is the session the reason names (0 for
+  // none).
+  void Result(const std::string& status, long session, const std::string& kind,
               const std::string& reason);
 
  private:
@@ -40,13 +51,24 @@ struct ProgressReport {
   long imbalances = 0;  // finished sessions that left something unbalanced
   long lastSession = 0;
   std::string lastDescription;
-  std::string lastStep;  // the last step of the last session, if any
-  std::string finding;   // the last finding written
-  std::vector<std::string> breaches;  // every kind, in order found
+  std::string lastStep;     // the last step of the last session, if any
+  std::string lastHostile;  // the last session's first hostile action
+  // The last session's host calls as traced, the last one possibly without
+  // its result (the plug-in never came back).
+  std::vector<std::string> lastCalls;
+  std::string lastMessage;  // the message it was handling, if unfinished
+  std::string finding;      // the last finding written
+  std::string findingKind;  // "legal" or "hostile"
+  std::vector<std::string> findingCalls;  // the last calls of its session
+  std::vector<std::string> breaches;      // every kind, in order found
   bool finished = false;
   std::string status;
   long failedSession = 0;
+  std::string kind;
   std::string reason;
 };
+
+// How many calls before a finding are shown.
+inline constexpr size_t kCallsShown = 12;
 
 ProgressReport ReadProgress(const std::string& file);

@@ -1,5 +1,6 @@
 // Seeded random message sequences: what a host may send, in any order a
 // host may send it, with the handles a confused host may pass.
+#include <algorithm>
 #include <string>
 
 #include "devhost/validate/catalogue.h"
@@ -31,39 +32,74 @@ HostPluginRef ForeignPlugin() {
   return reinterpret_cast<HostPluginRef>(&gForeignTag);
 }
 
-enum Handle { kOwn, kForeign, kNull };
-const char* HandleName(Handle h) {
-  return h == kOwn ? "its own" : h == kForeign ? "a foreign" : "a null";
+const char* HandleName(HandleKind h) {
+  return h == HandleKind::kOwn       ? "its own"
+         : h == HandleKind::kForeign ? "a foreign"
+                                     : "a null";
 }
 
-void* MenuHandle(SessionRun& run, Random& random, Handle which) {
+// A handle of the kind asked for; `*kind` becomes what it really is (no
+// item of its own to give makes it null).
+void* MenuHandle(SessionRun& run, Random& random, HandleKind* kind) {
   std::vector<MenuItem*> own, foreign;
   for (const auto& item : run.host.menus.items())
     (item->plugin == run.host.pluginRef() ? own : foreign)
         .push_back(item.get());
-  if (which == kNull) return nullptr;
-  auto& pool = which == kOwn ? own : foreign;
+  if (*kind == HandleKind::kNull) return nullptr;
+  auto& pool = *kind == HandleKind::kOwn ? own : foreign;
+  if (pool.empty()) *kind = HandleKind::kNull;
   return pool.empty() ? nullptr : pool[random.Below(pool.size())];
 }
 
-void* NotifierHandle(SessionRun& run, Random& random, Handle which,
+void* NotifierHandle(SessionRun& run, Random& random, HandleKind* kind,
                      Notifier* foreign) {
-  if (which == kNull) return nullptr;
-  if (which == kForeign) return foreign;
+  if (*kind == HandleKind::kNull) return nullptr;
+  if (*kind == HandleKind::kForeign) return foreign;
   auto own = run.host.notifiers.OfType(run.host.pluginRef(),
                                        kAiApplicationStartedNotifier);
+  if (own.empty()) *kind = HandleKind::kNull;
   return own.empty() ? nullptr : own[random.Below(own.size())];
 }
 
 // The plug-in's own live dialogs.
-std::vector<ModelDialog*> OwnDialogs(SessionRun& run) {
+std::vector<ModelDialog*> OwnDialogs(SessionRun& run, bool visibleOnly) {
   std::vector<ModelDialog*> out;
   for (ModelDialog* d : run.host.dialogs.Live())
-    if (d->plugin == run.host.pluginRef() && !d->modal) out.push_back(d);
+    if (d->plugin == run.host.pluginRef() && !d->modal &&
+        (d->visible || !visibleOnly))
+      out.push_back(d);
   return out;
 }
 
-void RandomSequence(SessionRun& run, Random& random, int length) {
+// The host will fail one of the next calls of an operation the plug-in has
+// used, as any host may: every path the sequence takes meets failures, not
+// only the standard session's.
+void FailSomeCall(SessionRun& run, Random& random) {
+  std::vector<std::string> used;
+  for (const TraceEntry& e : run.host.trace().Entries()) {
+    // Questions answered yes or no cannot fail, only lie.
+    if (e.operation == "PluginMain" || e.operation == "SpIsEqual" ||
+        e.operation == "AdmDialogIsVisible")
+      continue;
+    if (std::find(used.begin(), used.end(), e.operation) == used.end())
+      used.push_back(e.operation);
+  }
+  if (used.empty()) return;
+  const std::string& operation = used[random.Below(used.size())];
+  int nth = 1 + static_cast<int>(random.Below(3));
+  const FailureCode& code = FailureCodes()[random.Below(FailureCodes().size())];
+  bool onward = random.Below(4) == 0;
+  run.Step("the host fails the " + std::to_string(nth) + ". next call of " +
+           operation + (onward ? " and every one after" : "") + " with " +
+           code.name);
+  if (onward)
+    run.host.FailFrom(operation, nth, code.code);
+  else
+    run.host.FailCall(operation, nth, code.code);
+}
+
+void RandomSequence(SessionRun& run, Random& random, int length, bool hostile,
+                    bool failing) {
   // A foreign plug-in's item and notifier live in the same host.
   char text[] =
       "\x07"
@@ -88,43 +124,55 @@ void RandomSequence(SessionRun& run, Random& random, int length) {
     }
     run.host.dialogs.Press(dialog, 1);
   };
+  // A legal run sends only what the table of host actions allows now, and
+  // own handles only where a handle matters.
+  auto allowed = [&](HostAction action, HandleKind handle) {
+    return hostile || run.Hostility(action, handle).empty();
+  };
   for (int step = 0; step < length; ++step) {
-    Handle handle = static_cast<Handle>(random.Below(3));
-    switch (random.Below(12)) {
+    HandleKind handle = hostile ? static_cast<HandleKind>(1 + random.Below(3))
+                                : HandleKind::kOwn;
+    switch (random.Below(failing ? 13 : 12)) {
       case 0:
         if (!run.owesShutdown()) run.Startup();
         break;
       case 1:
         if (run.owesShutdown() && random.Below(3) == 0) run.Shutdown();
         break;
-      case 2:
-        run.Send(kCallerAiNotifier, kSelectorAiNotify,
-                 NotifierHandle(run, random, handle, foreign),
+      case 2: {
+        void* target = NotifierHandle(run, random, &handle, foreign);
+        if (!allowed(HostAction::kApplicationStarted, handle)) break;
+        run.Send(HostAction::kApplicationStarted, handle, kCallerAiNotifier,
+                 kSelectorAiNotify, target,
                  std::string("\"AI Notifier\"/\"AI Notify\" with ") +
                      HandleName(handle) + " notifier");
         break;
+      }
       case 3:
-        run.Send(kCallerAiMenu, kSelectorAiGo, MenuHandle(run, random, handle),
-                 std::string("\"AI Menu\"/\"AI Go\" with ") +
-                     HandleName(handle) + " menu item");
+      case 4: {
+        bool go = random.Below(2) == 0;
+        void* target = MenuHandle(run, random, &handle);
+        HostAction action = go ? HostAction::kMenuGo : HostAction::kMenuUpdate;
+        if (!allowed(action, handle)) break;
+        run.Send(action, handle, kCallerAiMenu,
+                 go ? kSelectorAiGo : kSelectorAiUpdate, target,
+                 std::string("\"AI Menu\"/\"") + (go ? "AI Go" : "AI Update") +
+                     "\" with " + HandleName(handle) + " menu item");
         break;
-      case 4:
-        run.Send(kCallerAiMenu, kSelectorAiUpdate,
-                 MenuHandle(run, random, handle),
-                 std::string("\"AI Menu\"/\"AI Update\" with ") +
-                     HandleName(handle) + " menu item");
-        break;
+      }
       case 5:
-        run.About();
+        if (allowed(HostAction::kAbout, HandleKind::kNone)) run.About();
         break;
       case 6: {
         static const char* const kCallers[] = {kCallerSpInterface,
                                                kCallerAiMenu, kCallerAiNotifier,
                                                "Validator Unknown Caller"};
         const char* caller = kCallers[random.Below(4)];
+        void* target = MenuHandle(run, random, &handle);
+        if (!allowed(HostAction::kUnknownMessage, handle)) break;
         run.Send(
-            caller, "Validator Unknown Selector",
-            MenuHandle(run, random, handle),
+            HostAction::kUnknownMessage, handle, caller,
+            "Validator Unknown Selector", target,
             std::string("\"") + caller + "\"/\"Validator Unknown Selector\"");
         break;
       }
@@ -132,29 +180,36 @@ void RandomSequence(SessionRun& run, Random& random, int length) {
         run.UnloadReload();
         break;
       case 8: {
-        auto dialogs = OwnDialogs(run);
+        auto dialogs = OwnDialogs(run, false);
         if (dialogs.empty()) break;
         ModelDialog* d = dialogs[random.Below(dialogs.size())];
-        run.Step("the host closes dialog \"" + d->name + "\"");
+        run.Take(HostAction::kCloseDialog, HandleKind::kNone,
+                 "the host closes dialog \"" + d->name + "\"");
         run.host.CallBack([&] { run.host.dialogs.Destroy(d); });
         break;
       }
       case 9: {
-        auto dialogs = OwnDialogs(run);
+        // A person presses only what is shown.
+        auto dialogs = OwnDialogs(run, true);
         if (dialogs.empty()) break;
         ModelDialog* d = dialogs[random.Below(dialogs.size())];
         if (d->items.empty()) break;
         int32_t id = d->items[random.Below(d->items.size())]->id;
-        run.Step("the user presses item " + std::to_string(id) +
-                 " of dialog \"" + d->name + "\"");
+        run.Take(HostAction::kPressItem, HandleKind::kNone,
+                 "the user presses item " + std::to_string(id) +
+                     " of dialog \"" + d->name + "\"");
         run.host.CallBack([&] { run.host.dialogs.Press(*d, id); });
         break;
       }
       case 10:
-        run.ApplicationStarted();
+        if (allowed(HostAction::kApplicationStarted, HandleKind::kOwn))
+          run.ApplicationStarted();
         break;
       case 11:
-        run.OpenMenus();
+        if (allowed(HostAction::kMenuUpdate, HandleKind::kOwn)) run.OpenMenus();
+        break;
+      case 12:
+        FailSomeCall(run, random);
         break;
     }
   }
@@ -165,13 +220,20 @@ void RandomSequence(SessionRun& run, Random& random, int length) {
 void TestRandomMessages(SessionHarness& harness) {
   int sequences = 20 * harness.strictness();
   int length = 10 + 4 * harness.strictness();
-  for (int i = 1; i <= sequences; ++i) {
+  // Every second sequence also fails host calls. --hostile adds hostile
+  // sequences after the legal ones, which stay as the default run has them.
+  int hostile = harness.hostile() ? sequences / 2 : 0;
+  for (int i = 1; i <= sequences + hostile; ++i) {
     uint64_t seed = harness.seed() * 1000003u + static_cast<uint64_t>(i);
-    harness.Session("random sequence " + std::to_string(i) + " of " +
-                        std::to_string(length) + " messages",
-                    [&](SessionRun& run) {
-                      Random random(seed);
-                      RandomSequence(run, random, length);
-                    });
+    bool failing = i % 2 == 0;
+    bool takesHostile = i > sequences;
+    harness.Session(
+        std::string(takesHostile ? "hostile " : "") + "random sequence " +
+            std::to_string(i) + " of " + std::to_string(length) + " messages" +
+            (failing ? ", failing host calls" : ""),
+        [&](SessionRun& run) {
+          Random random(seed);
+          RandomSequence(run, random, length, takesHostile, failing);
+        });
   }
 }

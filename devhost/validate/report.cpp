@@ -81,6 +81,7 @@ bool WriteJsonReport(const std::string& file, const ReportHeader& header,
       ",\n  \"seed\": " + std::to_string(header.seed) +
       ",\n  \"strictness\": " + std::to_string(header.strictness) +
       ",\n  \"timeout_seconds\": " + std::to_string(header.timeoutSeconds) +
+      ",\n  \"hostile\": " + (header.hostile ? "true" : "false") +
       ",\n  \"tests\": [";
   for (size_t i = 0; i < results.size(); ++i) {
     const TestResult& r = results[i];
@@ -94,7 +95,9 @@ bool WriteJsonReport(const std::string& file, const ReportHeader& header,
            JoinJson(r.breaches) + "]" +
            ", \"sessions\": " + std::to_string(r.sessions) +
            ", \"injected_failures\": " + std::to_string(r.injected) +
-           ", \"imbalances\": " + std::to_string(r.imbalances) + "}";
+           ", \"imbalances\": " + std::to_string(r.imbalances) +
+           ", \"kind\": " + Json(r.kind) + ", \"message\": " + Json(r.message) +
+           ", \"last_calls\": [" + JoinJson(r.lastCalls) + "]}";
   }
   out += "\n  ],\n  \"summary\": {\"passed\": " + std::to_string(t.passed) +
          ", \"failed\": " + std::to_string(t.failed) +

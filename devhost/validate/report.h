@@ -16,6 +16,11 @@ struct TestResult {
   long sessions = 0;
   long injected = 0;    // host calls failed on purpose
   long imbalances = 0;  // sessions that left something unbalanced
+  // "legal" or "hostile": the kind of session the reason names (a legal
+  // one whenever any broke); "" when passed.
+  std::string kind;
+  std::string message;  // the message a crash or hang was handling
+  std::vector<std::string> lastCalls;  // the host calls before the finding
 };
 
 struct ReportHeader {
@@ -23,6 +28,7 @@ struct ReportHeader {
   unsigned long long seed = 0;
   int strictness = 0;
   double timeoutSeconds = 0;
+  bool hostile = false;  // hostile host actions were taken too
 };
 
 // One row, printed as soon as its test has ended.

@@ -51,50 +51,77 @@ bool SessionRun::Load() {
   return false;
 }
 
-HostError SessionRun::Send(const char* caller, const char* selector,
-                           void* target, const std::string& step) {
+bool SessionRun::Take(HostAction action, HandleKind handle,
+                      const std::string& step) {
+  std::string why = Hostility(action, handle);
   progress_.Step(step);
+  if (action == HostAction::kApplicationStarted) notified_ = true;
+  if (why.empty()) return true;
+  if (hostile_.empty()) {
+    hostile_ = step + " (hostile: " + why + ")";
+    progress_.Hostile(hostile_);
+  }
+  return false;
+}
+
+std::string SessionRun::Hostility(HostAction action, HandleKind handle) const {
+  return ::Hostility(action, state_, handle,
+                     action == HostAction::kApplicationStarted && notified_);
+}
+
+HostError SessionRun::Send(HostAction action, HandleKind handle,
+                           const char* caller, const char* selector,
+                           void* target, const std::string& step) {
+  Take(action, handle, step);
   return session.Send(caller, selector, target);
 }
 
 HostError SessionRun::Startup() {
-  progress_.Step("\"SP Interface\"/\"Startup\"");
+  Take(HostAction::kStartup, HandleKind::kNone, "\"SP Interface\"/\"Startup\"");
   owesShutdown_ = true;
   settled_ = false;
+  state_ = PluginState::kRunning;
+  notified_ = false;
   return session.Startup();
 }
 
 HostError SessionRun::Shutdown() {
-  progress_.Step("\"SP Interface\"/\"Shutdown\"");
+  Take(HostAction::kShutdown, HandleKind::kNone,
+       "\"SP Interface\"/\"Shutdown\"");
   HostError result = session.Shutdown();
   owesShutdown_ = false;
   settled_ = result == 0;
+  state_ = PluginState::kAfterShutdown;
   return result;
 }
 
 HostError SessionRun::About() {
-  return Send(kCallerSpInterface, kSelectorAbout, nullptr,
-              "\"SP Interface\"/\"About\"");
+  return Send(HostAction::kAbout, HandleKind::kNone, kCallerSpInterface,
+              kSelectorAbout, nullptr, "\"SP Interface\"/\"About\"");
 }
 
 HostError SessionRun::ApplicationStarted() {
-  progress_.Step("the application starts: \"AI Notifier\"/\"AI Notify\"");
+  Take(HostAction::kApplicationStarted, HandleKind::kOwn,
+       "the application starts: \"AI Notifier\"/\"AI Notify\"");
   return session.ApplicationStarted();
 }
 
 HostError SessionRun::OpenMenus() {
-  progress_.Step("the menus open: \"AI Menu\"/\"AI Update\"");
+  Take(HostAction::kMenuUpdate, HandleKind::kOwn,
+       "the menus open: \"AI Menu\"/\"AI Update\"");
   return session.OpenMenus();
 }
 
 HostError SessionRun::ChooseMenuItem(const std::string& name) {
-  progress_.Step("the user chooses \"" + name + "\": \"AI Menu\"/\"AI Go\"");
+  Take(HostAction::kMenuGo, HandleKind::kOwn,
+       "the user chooses \"" + name + "\": \"AI Menu\"/\"AI Go\"");
   return session.ChooseMenuItem(name);
 }
 
 bool SessionRun::UnloadReload() {
   if (host.AccessRefsHeld() != 0) return false;
-  progress_.Step("\"SP Access\"/\"Unload\", then \"Reload\"");
+  Take(HostAction::kUnloadReload, HandleKind::kNone,
+       "\"SP Access\"/\"Unload\", then \"Reload\"");
   if (!session.UnloadLibrary()) return false;
   if (!session.ReloadLibrary()) {
     Problem(session.error());
@@ -134,6 +161,19 @@ bool SessionHarness::Run(const std::string& description,
   if (!chosen && !always) return true;
   progress_.SessionStart(number, description);
   SessionRun run(options_.plugin, progress_);
+  bool shown = options_.session != 0 && chosen;
+  if (shown) out_ << "session " << number << ": " << description << "\n";
+  run.host.watcher = [&](size_t index, const TraceEntry& entry, bool ended) {
+    // A plug-in calling the host in an endless loop stops being streamed;
+    // its time limit ends it and the step names where.
+    if (index < kStreamedCalls) {
+      if (ended)
+        progress_.CallEnded(index, entry);
+      else
+        progress_.CallBegun(index, entry);
+    }
+    if (shown) ShowCall(index, entry, ended);
+  };
   if (prepare) prepare(run.host);
   if (run.Load()) {
     body(run);
@@ -151,26 +191,41 @@ bool SessionHarness::Run(const std::string& description,
   for (const std::string& b : breaches)
     imbalanced = imbalanced || b.rfind("unbalanced: ", 0) == 0;
   progress_.SessionEnd(number, injected, imbalanced);
-  if (options_.session != 0 && chosen) {
-    out_ << "session " << number << ": " << description << "\n"
-         << run.host.trace().Text();
+  run.host.watcher = nullptr;
+  if (shown) {
+    if (open_) out_ << "\n";
+    open_ = false;
+    if (!run.hostile().empty()) out_ << "   HOSTILE: " << run.hostile() << "\n";
     for (const std::string& b : breaches) out_ << "   BROKEN: " << b << "\n";
+    out_.flush();
   }
   if (breaches.empty()) return true;
-  // The same breach repeated in one session is said once.
+  // The same breach repeated in one session is said once; one found by a
+  // hostile session says so.
+  bool hostile = !run.hostile().empty();
   std::vector<std::string> distinct;
-  for (const std::string& b : breaches)
+  for (std::string b : breaches) {
+    if (hostile) b = "hostile: " + b;
     if (std::find(distinct.begin(), distinct.end(), b) == distinct.end())
       distinct.push_back(b);
-  if (!failed_) {
+  }
+  std::string reason =
+      "session " + std::to_string(number) + " (" + description + "): ";
+  if (hostile) reason += "after " + run.hostile() + ": ";
+  for (size_t i = 0; i < distinct.size(); ++i)
+    reason += (i ? "; " : "") + distinct[i];
+  // A legal session's finding leads: it is what any host can do.
+  if (!failed_ || (failedHostile_ && !hostile)) {
+    if (failed_)
+      for (const std::string& b : firstBreaches_) others_.push_back({b, 1});
     failed_ = true;
+    failedHostile_ = hostile;
     failedSession_ = number;
-    reason_ = "session " + std::to_string(number) + " (" + description + "): ";
-    for (size_t i = 0; i < distinct.size(); ++i)
-      reason_ += (i ? "; " : "") + distinct[i];
+    reason_ = reason;
     firstBreaches_ = distinct;
     for (const std::string& b : distinct) progress_.Breach(b);
-    progress_.Finding(reason());
+    progress_.Finding(this->reason(), kind());
+    progress_.Calls(run.host.trace());
     return false;
   }
   for (const std::string& b : distinct) {
@@ -182,12 +237,39 @@ bool SessionHarness::Run(const std::string& description,
     if (known == others_.end()) {
       others_.push_back({b, 1});
       progress_.Breach(b);
-      progress_.Finding(reason());
+      progress_.Finding(this->reason(), kind());
     } else {
       ++known->second;
     }
   }
   return false;
+}
+
+void SessionHarness::ShowCall(size_t index, const TraceEntry& entry,
+                              bool ended) {
+  // A call is written when it begins, so a crash inside it still shows it;
+  // its answer follows on the same line when nothing came between.
+  if (!ended) {
+    if (open_) out_ << "\n";
+    TraceEntry begun = entry;
+    begun.result.clear();
+    begun.fault = false;
+    out_ << begun.Line();
+    open_ = true;
+    openIndex_ = index;
+  } else if (open_ && openIndex_ == index) {
+    if (!entry.result.empty()) out_ << " -> " << entry.result;
+    if (entry.fault) out_ << "  [injected]";
+    out_ << "\n";
+    open_ = false;
+  } else {
+    if (open_) out_ << "\n";
+    open_ = false;
+    out_ << std::string(static_cast<size_t>(entry.depth) * 2, ' ') << "= "
+         << entry.operation << (entry.result.empty() ? "" : " -> ")
+         << entry.result << (entry.fault ? "  [injected]" : "") << "\n";
+  }
+  out_.flush();
 }
 
 std::vector<std::string> SessionHarness::Breaches(SessionRun& run,
@@ -218,6 +300,7 @@ void SessionHarness::Skip(const std::string& reason) {
 void SessionHarness::Fail(const std::string& reason) {
   if (failed_) return;
   failed_ = true;
+  failedHostile_ = false;
   skipped_ = false;
   reason_ = reason;
 }
@@ -234,6 +317,10 @@ std::string SessionHarness::reason() const {
     reason += "; and " + std::to_string(others_.size() - kShown) +
               " more kinds of breach";
   return reason;
+}
+
+std::string SessionHarness::kind() const {
+  return !failed_ ? "" : failedHostile_ ? "hostile" : "legal";
 }
 
 std::string SessionHarness::status() const {

@@ -12,6 +12,7 @@
 
 #include "devhost/core/host.h"
 #include "devhost/plugin_file/session.h"
+#include "devhost/validate/host_actions.h"
 #include "devhost/validate/options.h"
 #include "devhost/validate/progress.h"
 
@@ -26,10 +27,10 @@ class SessionRun {
   // Loads the plug-in; a failure is a problem of the session.
   bool Load();
 
-  // Messages, each announced as a step first. Startup and Shutdown keep
-  // track of whether the session still owes a shut-down.
-  HostError Send(const char* caller, const char* selector, void* target,
-                 const std::string& step);
+  // Messages, each announced as a step first and judged by the table of
+  // host actions. Startup and Shutdown keep track of the plug-in's state.
+  HostError Send(HostAction action, HandleKind handle, const char* caller,
+                 const char* selector, void* target, const std::string& step);
   HostError Startup();
   HostError Shutdown();
   HostError About();
@@ -42,6 +43,15 @@ class SessionRun {
 
   // Announces what the host does next, for a crash to name it.
   void Step(const std::string& what) { progress_.Step(what); }
+  // Announces an action and judges it: false when it is hostile, which
+  // marks the session hostile from here on.
+  bool Take(HostAction action, HandleKind handle, const std::string& step);
+  // Why `action` would be hostile now; empty when legal.
+  std::string Hostility(HostAction action, HandleKind handle) const;
+  PluginState state() const { return state_; }
+  // The first hostile action of the session and why; empty while it took
+  // legal actions only.
+  const std::string& hostile() const { return hostile_; }
 
   // Names of the menu items the plug-in has registered, in order.
   std::vector<std::string> OwnMenuItems();
@@ -60,6 +70,9 @@ class SessionRun {
   ProgressWriter& progress_;
   bool owesShutdown_ = false;
   bool settled_ = true;
+  PluginState state_ = PluginState::kBeforeStartup;
+  bool notified_ = false;  // the application-started notice of this run
+  std::string hostile_;
 };
 
 class SessionHarness {
@@ -87,12 +100,18 @@ class SessionHarness {
 
   const ValidateOptions& options() const { return options_; }
   int strictness() const { return options_.strictness; }
+  // Whether hostile actions are taken besides the legal ones.
+  bool hostile() const { return options_.hostile; }
   uint64_t seed() const { return options_.seed; }
 
   // "passed", "failed" or "skipped", and the reason: the first session
-  // that broke a rule, then what other sessions broke.
+  // that broke a rule (a legal one before any hostile one), then what
+  // other sessions broke.
   std::string status() const;
   std::string reason() const;
+  // "legal" or "hostile": the kind of session the reason names; "" when
+  // none failed.
+  std::string kind() const;
   // The first session that broke a rule, or 0.
   long failedSession() const { return failedSession_; }
 
@@ -100,19 +119,27 @@ class SessionHarness {
   bool Run(const std::string& description,
            const std::function<void(SessionRun&)>& body,
            const std::function<void(DevHost&)>& prepare, bool always);
+  // --session N: one call of the session shown as it happens.
+  void ShowCall(size_t index, const TraceEntry& entry, bool ended);
   // The rules, checked after a session; one line per breach.
   std::vector<std::string> Breaches(SessionRun& run, long injected) const;
+
+  // Calls of one session streamed to the progress file, at most.
+  static constexpr size_t kStreamedCalls = 50000;
 
   const ValidateOptions& options_;
   ProgressWriter& progress_;
   std::ostream& out_;
+  bool open_ = false;  // a shown call still waits for its answer
+  size_t openIndex_ = 0;
   long next_ = 0;
   bool failed_ = false;
+  bool failedHostile_ = false;  // the reason names a hostile session
   long failedSession_ = 0;
   bool skipped_ = false;
   std::string reason_;
   // Breaches of later sessions that the first did not show, in order, with
-  // the number of sessions each broke.
+  // the number of sessions each broke; a hostile one is marked so.
   std::vector<std::pair<std::string, long>> others_;
   std::vector<std::string> firstBreaches_;
 };

@@ -52,7 +52,8 @@ void StandardSession(
   }
   message(MessageKind::kAbout, [&] { run.About(); });
   message(MessageKind::kUnknownSelector, [&] {
-    run.Send(kCallerSpInterface, "Validator Unknown Selector", nullptr,
+    run.Send(HostAction::kUnknownMessage, HandleKind::kNull, kCallerSpInterface,
+             "Validator Unknown Selector", nullptr,
              "\"SP Interface\"/\"Validator Unknown Selector\"");
   });
   message(MessageKind::kShutdown, [&] { run.Shutdown(); });

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "devhost/validate/catalogue.h"
+#include "devhost/validate/host_actions.h"
 #include "devhost/validate/options.h"
 #include "devhost/validate/process.h"
 #include "devhost/validate/progress.h"
@@ -24,7 +25,8 @@ int RunChildTest(const ValidateOptions& options) {
   ProgressWriter progress(options.progress);
   SessionHarness harness(options, progress, std::cout);
   test->run(harness);
-  progress.Result(harness.status(), harness.failedSession(), harness.reason());
+  progress.Result(harness.status(), harness.failedSession(), harness.kind(),
+                  harness.reason());
   return 0;
 }
 
@@ -60,6 +62,7 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
     args.push_back("--session");
     args.push_back(std::to_string(options.session));
   }
+  if (options.hostile) args.push_back("--hostile");
   args.push_back(options.plugin);
   auto start = std::chrono::steady_clock::now();
   ChildOutcome outcome = RunChildProcess(args, options.timeoutSeconds);
@@ -73,6 +76,20 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
   result.injected = report.injected;
   result.imbalances = report.imbalances;
   long session = report.lastSession;
+  // A child that ended early shows where: the message it was in and the
+  // calls before, as they were streamed; a verdict shows the calls of the
+  // session it names.
+  bool early = outcome.kind == ChildOutcome::kTimedOut ||
+               (outcome.kind != ChildOutcome::kNotStarted &&
+                (!report.finished || outcome.code != 0));
+  if (early) {
+    result.kind = report.lastHostile.empty() ? "legal" : "hostile";
+    result.message = report.lastMessage;
+    result.lastCalls = report.lastCalls;
+  } else {
+    result.kind = report.kind;
+    result.lastCalls = report.findingCalls;
+  }
   if (outcome.kind == ChildOutcome::kNotStarted) {
     result.status = "failed";
     result.reason = outcome.detail;
@@ -84,6 +101,8 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
     result.status = "timed out";
     result.reason =
         std::string("no end within ") + limit + " s; stopped " + Where(report);
+    if (!report.lastHostile.empty())
+      result.reason += " after " + report.lastHostile;
     if (!report.finding.empty())
       result.reason += "; before that: " + report.finding;
   } else if (!report.finished || outcome.code != 0) {
@@ -98,6 +117,8 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
       snprintf(how, sizeof how, "exit code %lu", outcome.code);
     result.status = "crashed";
     result.reason = std::string("ended by ") + how + " " + Where(report);
+    if (!report.lastHostile.empty())
+      result.reason += " after " + report.lastHostile;
     if (!report.finding.empty())
       result.reason += "; before that: " + report.finding;
   } else {
@@ -110,9 +131,23 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
         Quoted(self) + " validate --only " + test.name + " --seed " +
         std::to_string(options.seed) + " --strictness " +
         std::to_string(options.strictness) +
+        (options.hostile ? " --hostile" : "") +
         (session ? " --session " + std::to_string(session) : "") + " " +
         Quoted(options.plugin);
   return result;
+}
+
+// Under a row that did not pass: the message the plug-in was handling and
+// the host calls before, as the trace writes them.
+void PrintWhere(std::ostream& out, const TestResult& r) {
+  if (r.status == "passed" || r.status == "skipped") return;
+  if (!r.kind.empty()) out << "    found by a " << r.kind << " session\n";
+  if (!r.message.empty()) out << "    handling: " << r.message << "\n";
+  if (!r.lastCalls.empty()) {
+    out << "    last host calls:\n";
+    for (const std::string& line : r.lastCalls) out << "      " << line << "\n";
+  }
+  out.flush();
 }
 
 }  // namespace
@@ -133,6 +168,7 @@ int RunValidate(int argc, char** argv) {
   if (options.list) {
     for (const ValidationTest& test : ValidationTests())
       std::cout << test.name << "\n    " << test.description << "\n";
+    std::cout << "\n" << RulesText();
     return 0;
   }
   std::vector<const ValidationTest*> chosen;
@@ -152,6 +188,8 @@ int RunValidate(int argc, char** argv) {
   std::string self = SelfPath();
   std::cout << "validating " << options.plugin << " (seed " << options.seed
             << ", strictness " << options.strictness << ", "
+            << (options.hostile ? "legal and hostile host actions, "
+                                : "legal host actions only, ")
             << options.timeoutSeconds << " s a test)\n";
   std::vector<TestResult> results;
   bool loadFailed = false;
@@ -167,12 +205,13 @@ int RunValidate(int argc, char** argv) {
       loadFailed = result.name == "load" && result.status != "passed";
     }
     PrintRow(std::cout, result);
+    PrintWhere(std::cout, result);
     results.push_back(result);
   }
   PrintSummary(std::cout, results);
   if (!options.json.empty()) {
     ReportHeader header{options.plugin, options.seed, options.strictness,
-                        options.timeoutSeconds};
+                        options.timeoutSeconds, options.hostile};
     if (!WriteJsonReport(options.json, header, results, &error)) {
       std::cerr << "quaso-devhost validate: " << error << "\n";
       return 2;
