@@ -105,8 +105,9 @@ const std::vector<AnswerRule>& AnswerRules() {
       {"a question answered yes or no (SpIsEqual, AdmDialogIsVisible) "
        "failed",
        false, "it cannot fail, only lie; never done"},
-      {"a suite acquisition that succeeds with a null table", false,
-       "withheld_suites with --hostile"},
+      {"a suite acquisition that answers 0 with a null table", false,
+       "never done: the interface promises a table with 0, and a plug-in "
+       "may rely on it"},
   };
   return rules;
 }

@@ -1,0 +1,59 @@
+# The trusting plug-in passes the default run, which takes legal host
+# actions only; the hostile run fails it, and every finding of that run is
+# labelled hostile.
+#   HOST, EMULATOR ("|"-joined), PLUGIN, OPTIONS ("|"-joined), WORK
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "|" ";" emulator "${EMULATOR}")
+string(REPLACE "|" ";" options "${OPTIONS}")
+
+set(legal ${WORK}/trusting-legal.json)
+set(hostile ${WORK}/trusting-hostile.json)
+execute_process(COMMAND ${emulator} ${HOST} validate ${options} --json ${legal}
+                        ${PLUGIN} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the default run failed the trusting plug-in (exit "
+                      "${result}): a false alarm, or a legal host action it "
+                      "does not survive; the table above says which")
+endif()
+execute_process(COMMAND ${emulator} ${HOST} validate ${options} --hostile
+                        --json ${hostile} ${PLUGIN} RESULT_VARIABLE result)
+if(NOT result EQUAL 1)
+  message(FATAL_ERROR "the hostile run answered ${result} for the trusting "
+                      "plug-in; expected 1: a hostile host breaks it")
+endif()
+
+file(READ ${hostile} json)
+string(JSON count LENGTH "${json}" tests)
+math(EXPR last "${count} - 1")
+set(problems "")
+set(found 0)
+foreach(i RANGE ${last})
+  string(JSON name GET "${json}" tests ${i} name)
+  string(JSON status GET "${json}" tests ${i} status)
+  string(JSON kind GET "${json}" tests ${i} kind)
+  string(JSON reason GET "${json}" tests ${i} reason)
+  if(status STREQUAL "passed" OR status STREQUAL "skipped")
+    continue()
+  endif()
+  math(EXPR found "${found} + 1")
+  if(NOT kind STREQUAL "hostile")
+    string(APPEND problems "\n  ${name}: ${status}, labelled '${kind}': ${reason}")
+  endif()
+  string(JSON breaches LENGTH "${json}" tests ${i} breaches)
+  if(breaches GREATER 0)
+    math(EXPR lastBreach "${breaches} - 1")
+    foreach(b RANGE ${lastBreach})
+      string(JSON text GET "${json}" tests ${i} breaches ${b})
+      if(NOT text MATCHES "^hostile: ")
+        string(APPEND problems "\n  ${name}: breach not labelled hostile: ${text}")
+      endif()
+    endforeach()
+  endif()
+  message(STATUS "hostile finding: ${name} ${status}: ${reason}")
+endforeach()
+if(found EQUAL 0)
+  message(FATAL_ERROR "the hostile run reported nothing")
+endif()
+if(problems)
+  message(FATAL_ERROR "findings of the hostile run not labelled hostile:${problems}")
+endif()
