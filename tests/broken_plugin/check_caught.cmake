@@ -1,6 +1,7 @@
 # Runs the validator on the broken plug-in and checks that each planted
-# fault is reported by the test that should find it, with the right status;
-# then that our plug-in passes the same run.
+# fault is reported by the test that should find it, with the right status
+# and the right kind of session (legal or hostile); then that our plug-in
+# passes the same run, and the hostile one.
 #   HOST, EMULATOR ("|"-joined), BROKEN, OURS, PLUGIN_ENV, OPTIONS
 #   ("|"-joined validator options), HANG_TIMEOUT (seconds for the test that
 #   meets the hang), WORK (folder for the reports)
@@ -31,7 +32,8 @@ function(read_result report test status_var text_var)
       string(JSON status GET "${json}" tests ${i} status)
       string(JSON reason GET "${json}" tests ${i} reason)
       string(JSON breaches GET "${json}" tests ${i} breaches)
-      set(${status_var} "${status}" PARENT_SCOPE)
+      string(JSON kind GET "${json}" tests ${i} kind)
+      set(${status_var} "${status} ${kind}" PARENT_SCOPE)
       set(${text_var} "${reason} ${breaches}" PARENT_SCOPE)
       return()
     endif()
@@ -41,36 +43,40 @@ endfunction()
 
 set(broken_report ${WORK}/broken-validation.json)
 set(hang_report ${WORK}/broken-hang-validation.json)
+set(hostile_report ${WORK}/broken-hostile-validation.json)
 # The hang costs a whole time limit: it gets a short one of its own.
 validate(${BROKEN} ${broken_report} FALSE ${options}
          --only load --only life_cycle --only balance --only fault_sweep
          --only withheld_suites --only random_messages)
 validate(${BROKEN} ${hang_report} FALSE ${options} --only host_quirks
          --timeout ${HANG_TIMEOUT})
+# The crash on another plug-in's menu item needs a hostile host.
+validate(${BROKEN} ${hostile_report} FALSE ${options} --only random_messages
+         --hostile)
 
-# test | status | text the reason or the breaches must contain
+# report | test | status and the kind of session that found it | text the
+# reason or the breaches must contain
 set(expectations
-  "load|passed|"
-  "balance|passed|"
-  "life_cycle|failed|AiPutIntegerPref called while \"AI Preference Suite\" was not held"
-  "withheld_suites|failed|acquired 1 more time(s) than released"
-  "fault_sweep|failed|bytes not freed"
-  "random_messages|crashed|\"AI Menu\"/\"AI Go\" with a"
-  "host_quirks|timed out|\"true\" answered as")
+  "broken|load|passed |"
+  "broken|balance|passed |"
+  "broken|life_cycle|failed legal|AiPutIntegerPref called while \"AI Preference Suite\" was not held"
+  "broken|withheld_suites|failed legal|acquired 1 more time(s) than released"
+  "broken|fault_sweep|failed legal|bytes not freed"
+  "broken|random_messages|failed legal|was not held"
+  "hostile|random_messages|crashed hostile|\"AI Menu\"/\"AI Go\" with a"
+  "hang|host_quirks|timed out legal|\"true\" answered as")
 set(problems "")
 foreach(expectation ${expectations})
   string(REPLACE "|" ";" fields "${expectation}")
-  list(GET fields 0 test)
-  list(GET fields 1 want)
+  list(GET fields 0 which)
+  list(GET fields 1 test)
+  list(GET fields 2 want)
   list(LENGTH fields n)
   set(needle "")
-  if(n GREATER 2)
-    list(GET fields 2 needle)
+  if(n GREATER 3)
+    list(GET fields 3 needle)
   endif()
-  set(report ${broken_report})
-  if(test STREQUAL host_quirks)
-    set(report ${hang_report})
-  endif()
+  set(report ${${which}_report})
   read_result(${report} ${test} status text)
   string(FIND "${text}" "${needle}" at)
   if(NOT status STREQUAL want OR at EQUAL -1)
@@ -89,3 +95,4 @@ if(PLUGIN_ENV AND NOT "$ENV{${PLUGIN_ENV}}" STREQUAL "")
   set(ours "$ENV{${PLUGIN_ENV}}")
 endif()
 validate(${ours} ${WORK}/our-validation.json TRUE ${options})
+validate(${ours} ${WORK}/our-hostile-validation.json TRUE ${options} --hostile)
