@@ -51,10 +51,15 @@ bool SessionRun::Load() {
   return false;
 }
 
+void SessionRun::Step(const std::string& what) {
+  progress_.Step(what);
+  if (onStep) onStep(what);
+}
+
 bool SessionRun::Take(HostAction action, HandleKind handle,
                       const std::string& step) {
   std::string why = Hostility(action, handle);
-  progress_.Step(step);
+  Step(step);
   if (action == HostAction::kApplicationStarted) notified_ = true;
   if (why.empty()) return true;
   if (hostile_.empty()) {
@@ -174,6 +179,13 @@ bool SessionHarness::Run(const std::string& description,
     }
     if (shown) ShowCall(index, entry, ended);
   };
+  if (shown)
+    run.onStep = [&](const std::string& step) {
+      if (open_) out_ << "\n";
+      open_ = false;
+      out_ << "# " << step << "\n";
+      out_.flush();
+    };
   if (prepare) prepare(run.host);
   if (run.Load()) {
     body(run);

@@ -42,7 +42,9 @@ class SessionRun {
   bool UnloadReload();
 
   // Announces what the host does next, for a crash to name it.
-  void Step(const std::string& what) { progress_.Step(what); }
+  void Step(const std::string& what);
+  // Told of each step too, when the session is shown as it happens.
+  std::function<void(const std::string&)> onStep;
   // Announces an action and judges it: false when it is hostile, which
   // marks the session hostile from here on.
   bool Take(HostAction action, HandleKind handle, const std::string& step);
