@@ -96,6 +96,9 @@ bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
       const char* name = value("a test name");
       if (!name) return false;
       out->child = name;
+    } else if (arg == "--after") {
+      if (!integer("a session number", 0, 1000000000, &number)) return false;
+      out->after = static_cast<long>(number);
     } else if (arg == "--progress") {
       const char* file = value("a file name");
       if (!file) return false;

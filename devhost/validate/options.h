@@ -23,6 +23,7 @@ struct ValidateOptions {
   // its progress to `progress`.
   std::string child;
   std::string progress;
+  long after = 0;  // the child skips the sessions up to this one
 };
 
 // Reads argv[1..argc) (argv[0] is "validate"). False with `error` saying

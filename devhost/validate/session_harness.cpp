@@ -18,15 +18,15 @@ bool GivesBack(const std::string& operation) {
   return kGiveBack.count(operation) != 0;
 }
 
-// Whether a complaint of the host breaks discipline. A null reference passed
-// on (a null the host itself sent or answered) is refused cleanly and was
-// never "gone". After an injected failure a plug-in may also hand back the
-// failed answers it got; what stays a breach then is a call into a suite not
-// held, or a reference to something that existed and is gone.
+// Whether a complaint of the host breaks discipline. A null item passed on
+// (AdmDialogGetItem may answer 0) is refused cleanly and was never "gone".
+// A null dialog is the plug-in's own: no host call hands one to it but a
+// creation that failed, which it must check. After an injected failure a
+// plug-in may also hand back the failed answers it got; what stays a breach
+// then is a call into a suite not held, or a dialog or item that is gone or
+// never was.
 bool Breach(const std::string& violation, bool faulted) {
-  bool null = violation.find(" given dialog 0,") != std::string::npos ||
-              violation.find(" given item 0,") != std::string::npos;
-  if (null) return false;
+  if (violation.find(" given item 0,") != std::string::npos) return false;
   if (!faulted) return true;
   return violation.find("was not held") != std::string::npos ||
          violation.find("which does not exist") != std::string::npos;
@@ -162,7 +162,8 @@ bool SessionHarness::Run(const std::string& description,
                          const std::function<void(DevHost&)>& prepare,
                          bool always) {
   long number = ++next_;
-  bool chosen = options_.session == 0 || number == options_.session;
+  bool chosen = (options_.session == 0 && number > options_.after) ||
+                number == options_.session;
   if (!chosen && !always) return true;
   progress_.SessionStart(number, description);
   SessionRun run(options_.plugin, progress_);

@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 
@@ -45,11 +46,14 @@ std::string Where(const ProgressReport& report) {
   return where;
 }
 
-TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
-                  const std::string& self) {
-  TestResult result;
-  result.name = test.name;
-  result.description = test.description;
+struct ChildRun {
+  ChildOutcome outcome;
+  ProgressReport report;
+};
+
+// Runs test `test` in a child that skips the sessions up to `after`.
+ChildRun RunChild(const ValidationTest& test, const ValidateOptions& options,
+                  const std::string& self, long after) {
   std::string progress = TemporaryFile(test.name);
   remove(progress.c_str());
   std::vector<std::string> args = {
@@ -62,15 +66,51 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
     args.push_back("--session");
     args.push_back(std::to_string(options.session));
   }
+  if (after) {
+    args.push_back("--after");
+    args.push_back(std::to_string(after));
+  }
   if (options.hostile) args.push_back("--hostile");
   args.push_back(options.plugin);
-  auto start = std::chrono::steady_clock::now();
-  ChildOutcome outcome = RunChildProcess(args, options.timeoutSeconds);
-  result.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-          .count();
-  ProgressReport report = ReadProgress(progress);
+  ChildRun run;
+  run.outcome = RunChildProcess(args, options.timeoutSeconds);
+  run.report = ReadProgress(progress);
   remove(progress.c_str());
+  return run;
+}
+
+bool Crashed(const ChildRun& run) {
+  return run.outcome.kind == ChildOutcome::kKilledBySignal ||
+         (run.outcome.kind == ChildOutcome::kExited &&
+          (!run.report.finished || run.outcome.code != 0));
+}
+
+std::string How(const ChildOutcome& outcome) {
+  char how[64];
+  if (outcome.kind == ChildOutcome::kKilledBySignal)
+#ifdef _WIN32
+    snprintf(how, sizeof how, "exception 0x%08lX", outcome.code);
+#else
+    snprintf(how, sizeof how, "signal %lu", outcome.code);
+#endif
+  else
+    snprintf(how, sizeof how, "exit code %lu", outcome.code);
+  return how;
+}
+
+// A crash ends the child, not the test: the sessions after the one that
+// crashed run in a fresh child, so one crash hides no later finding.
+constexpr int kMostChildren = 20;
+
+TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
+                  const std::string& self) {
+  TestResult result;
+  result.name = test.name;
+  result.description = test.description;
+  auto start = std::chrono::steady_clock::now();
+  ChildRun first = RunChild(test, options, self, 0);
+  const ProgressReport& report = first.report;
+  const ChildOutcome& outcome = first.outcome;
   result.breaches = report.breaches;
   result.sessions = report.sessions;
   result.injected = report.injected;
@@ -79,10 +119,7 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
   // A child that ended early shows where: the message it was in and the
   // calls before, as they were streamed; a verdict shows the calls of the
   // session it names.
-  bool early = outcome.kind == ChildOutcome::kTimedOut ||
-               (outcome.kind != ChildOutcome::kNotStarted &&
-                (!report.finished || outcome.code != 0));
-  if (early) {
+  if (outcome.kind == ChildOutcome::kTimedOut || Crashed(first)) {
     result.kind = report.lastHostile.empty() ? "legal" : "hostile";
     result.message = report.lastMessage;
     result.lastCalls = report.lastCalls;
@@ -93,9 +130,7 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
   if (outcome.kind == ChildOutcome::kNotStarted) {
     result.status = "failed";
     result.reason = outcome.detail;
-    return result;
-  }
-  if (outcome.kind == ChildOutcome::kTimedOut) {
+  } else if (outcome.kind == ChildOutcome::kTimedOut) {
     char limit[32];
     snprintf(limit, sizeof limit, "%g", options.timeoutSeconds);
     result.status = "timed out";
@@ -105,18 +140,9 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
       result.reason += " after " + report.lastHostile;
     if (!report.finding.empty())
       result.reason += "; before that: " + report.finding;
-  } else if (!report.finished || outcome.code != 0) {
-    char how[64];
-    if (outcome.kind == ChildOutcome::kKilledBySignal)
-#ifdef _WIN32
-      snprintf(how, sizeof how, "exception 0x%08lX", outcome.code);
-#else
-      snprintf(how, sizeof how, "signal %lu", outcome.code);
-#endif
-    else
-      snprintf(how, sizeof how, "exit code %lu", outcome.code);
+  } else if (Crashed(first)) {
     result.status = "crashed";
-    result.reason = std::string("ended by ") + how + " " + Where(report);
+    result.reason = "ended by " + How(outcome) + " " + Where(report);
     if (!report.lastHostile.empty())
       result.reason += " after " + report.lastHostile;
     if (!report.finding.empty())
@@ -126,6 +152,48 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
     result.reason = report.reason;
     session = report.failedSession;
   }
+  // The rest of the test after a crash, as often as it crashes again.
+  ChildRun last = first;
+  std::vector<std::string> crashes;
+  std::string after;
+  for (int children = 1;
+       Crashed(last) && options.session == 0 && last.report.lastSession > 0 &&
+       children < kMostChildren;
+       ++children) {
+    ChildRun next = RunChild(test, options, self, last.report.lastSession);
+    const ProgressReport& more = next.report;
+    for (const std::string& b : more.breaches)
+      if (std::find(result.breaches.begin(), result.breaches.end(), b) ==
+          result.breaches.end())
+        result.breaches.push_back(b);
+    result.sessions += more.sessions;
+    result.injected += more.injected;
+    result.imbalances += more.imbalances;
+    if (Crashed(next))
+      crashes.push_back(std::to_string(more.lastSession) +
+                        (more.lastHostile.empty() ? " (legal)" : " (hostile)"));
+    else if (next.outcome.kind == ChildOutcome::kTimedOut)
+      after += "; session " + std::to_string(more.lastSession) + " timed out";
+    else if (more.status == "failed")
+      after += "; " + more.reason;
+    if (next.outcome.kind == ChildOutcome::kTimedOut) break;
+    last = next;
+  }
+  if (!crashes.empty()) {
+    // A few are enough to see that there are more.
+    std::string some;
+    for (size_t i = 0; i < crashes.size() && i < 3; ++i)
+      some += (i ? ", " : "") + crashes[i];
+    after = "; sessions that crashed after it: " + some +
+            (crashes.size() > 3
+                 ? " and " + std::to_string(crashes.size() - 3) + " more"
+                 : "") +
+            (Crashed(last) ? " (and the rest not run)" : "") + after;
+  }
+  result.reason += after;
+  result.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+          .count();
   if (result.status != "passed" && result.status != "skipped")
     result.reproduce =
         Quoted(self) + " validate --only " + test.name + " --seed " +

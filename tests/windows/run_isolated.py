@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs a GoogleTest program so that a crash fails one test, not the run.
 
-    run_isolated.py [--expect-crash TEST] [--label TEXT] COMMAND...
+    run_isolated.py [--filter PATTERN] [--expect-crash TEST] [--label TEXT]
+                    COMMAND...
 
 COMMAND runs the program (under Wine: scripts/wine-run PROGRAM). It runs
 once with all tests; when it dies inside a test, that test is reported as
@@ -9,6 +10,7 @@ crashed with what the program said about it, and the tests that had not run
 yet run in a fresh process, as often as needed. Every test ends up passed,
 failed or crashed. Exits 0 when all passed; with --expect-crash, when every
 test ran and TEST (a full name, as --gtest_list_tests gives it) crashed.
+--filter takes a GoogleTest filter: only those tests run.
 """
 
 import argparse
@@ -23,8 +25,10 @@ FAILED = re.compile(r"^\[  FAILED  \] ([^\s,]+)")
 CRASH = re.compile(r"^\[  CRASH   \] (\S+): (.*)$")
 
 
-def list_tests(command):
-    out = subprocess.run(command + ["--gtest_list_tests"], capture_output=True,
+def list_tests(command, pattern):
+    extra = ["--gtest_filter=" + pattern] if pattern else []
+    out = subprocess.run(command + extra + ["--gtest_list_tests"],
+                         capture_output=True,
                          text=True, errors="replace")
     if out.returncode != 0:
         sys.exit(f"run_isolated: {' '.join(command)} could not list its tests "
@@ -78,6 +82,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--expect-crash")
     parser.add_argument("--label", default="")
+    parser.add_argument("--filter")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     options = parser.parse_args()
     command = options.command
@@ -86,7 +91,7 @@ def main():
     plugin = os.environ.get("QUASO_PLUGIN")
     if plugin:
         print(f"run_isolated: these tests speak for the plug-in {plugin}")
-    tests = list_tests(command)
+    tests = list_tests(command, options.filter)
     results, rounds = {}, 0
     remaining = list(tests)
     while remaining:
