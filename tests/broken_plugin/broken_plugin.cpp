@@ -10,7 +10,11 @@
 // - a shut-down whose preference write fails returns before freeing the
 //   globals block (fault sweep);
 // - "AI Go" waits while "visible" is neither 0 nor 1, which a host may
-//   answer for "true", and loops forever (host quirks).
+//   answer for "true", and loops forever (host quirks);
+// - after its item was chosen an odd number of times, shut-down leaves the
+//   palette open and keeps the access reference it took for it, and About
+//   leaves its application context pushed (random messages: the standard
+//   session chooses each item twice).
 #include "host/message.h"
 #include "host/names.h"
 #include "host/suites.h"
@@ -21,6 +25,7 @@ struct Globals {
   HostMenuItemHandle menuItem;
   HostNotifierHandle notifier;
   AdmDialogRef dialog;
+  HostAccessRef access;  // keeps the library loaded while the palette lives
   const AiPreferenceSuite* keptPreference;  // outlives its hold: the fault
   int32_t reloads;
   int32_t chosen;
@@ -32,6 +37,8 @@ struct MenuState {
 
 Globals* gGlobals = nullptr;
 const SpBlocksSuite* sBlocks = nullptr;
+const SpAccessSuite* sAccess = nullptr;
+const AiContextSuite* sContext = nullptr;
 const AiPreferenceSuite* sPreference = nullptr;
 const AiMenuSuite* sMenu = nullptr;
 const AiNotifierSuite* sNotifier = nullptr;
@@ -46,6 +53,10 @@ struct Row {
 const Row kRows[] = {
     {kSpBlocksSuite, kSpBlocksSuiteVersion,
      reinterpret_cast<const void**>(&sBlocks)},
+    {kSpAccessSuite, kSpAccessSuiteVersion,
+     reinterpret_cast<const void**>(&sAccess)},
+    {kAiContextSuite, kAiContextSuiteVersion,
+     reinterpret_cast<const void**>(&sContext)},
     {kAiPreferenceSuite, kAiPreferenceSuiteVersion,
      reinterpret_cast<const void**>(&sPreference)},
     {kAiMenuSuite, kAiMenuSuiteVersion, reinterpret_cast<const void**>(&sMenu)},
@@ -90,8 +101,12 @@ HostError Startup(HostMessage* message) {
 HostError Shutdown(HostMessage* message) {
   message->globals = nullptr;
   if (!gGlobals) return 0;
-  if (gGlobals->dialog) sAdmDialog->AdmDialogDestroy(gGlobals->dialog);
+  // fault: an odd count leaves the palette and its access reference
+  bool odd = gGlobals->chosen % 2 != 0;
+  if (gGlobals->dialog && !odd) sAdmDialog->AdmDialogDestroy(gGlobals->dialog);
   gGlobals->dialog = nullptr;
+  if (gGlobals->access && !odd) sAccess->SpReleasePlugin(gGlobals->access);
+  gGlobals->access = nullptr;
   if (sPreference->AiPutIntegerPref("BrokenPlugin", "chosen",
                                     gGlobals->chosen) != 0)
     return 0;  // fault: the globals block is never freed
@@ -106,6 +121,19 @@ HostError Notify(HostMessage* message) {
   gGlobals->dialog =
       sAdmDialog->AdmDialogCreate(message->pluginRef, "Broken Palette", 16000,
                                   kAdmStyleFloatingDockable, nullptr, nullptr);
+  if (gGlobals->dialog &&
+      sAccess->SpAcquirePlugin(message->pluginRef, &gGlobals->access) != 0)
+    gGlobals->access = nullptr;
+  return 0;
+}
+
+HostError About(HostMessage* message) {
+  HostAppContext context = nullptr;
+  if (sContext->AiPushAppContext(message->pluginRef, &context) != 0) return 0;
+  sAdmBasic->AdmShowAlert("Broken");
+  // fault: an odd count leaves the context pushed
+  if (!gGlobals || gGlobals->chosen % 2 == 0)
+    sContext->AiPopAppContext(context);
   return 0;
 }
 
@@ -174,7 +202,7 @@ extern "C" BROKEN_EXPORT HostError HOST_API PluginMain(const char* caller,
     else if (is(selector, kSelectorShutdown))
       result = Shutdown(message);
     else if (is(selector, kSelectorAbout))
-      sAdmBasic->AdmShowAlert("Broken");
+      result = About(message);
   } else if (is(caller, kCallerAiMenu)) {
     if (is(selector, kSelectorAiGo))
       result = MenuGo(message);

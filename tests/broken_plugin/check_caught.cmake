@@ -33,8 +33,10 @@ function(read_result report test status_var text_var)
       string(JSON reason GET "${json}" tests ${i} reason)
       string(JSON breaches GET "${json}" tests ${i} breaches)
       string(JSON kind GET "${json}" tests ${i} kind)
+      string(JSON message GET "${json}" tests ${i} message)
+      string(JSON calls GET "${json}" tests ${i} last_calls)
       set(${status_var} "${status} ${kind}" PARENT_SCOPE)
-      set(${text_var} "${reason} ${breaches}" PARENT_SCOPE)
+      set(${text_var} "${reason} ${breaches} ${message} ${calls}" PARENT_SCOPE)
       return()
     endif()
   endforeach()
@@ -55,7 +57,8 @@ validate(${BROKEN} ${hostile_report} FALSE ${options} --only random_messages
          --hostile)
 
 # report | test | status and the kind of session that found it | text the
-# reason or the breaches must contain
+# reason, the breaches, the message being handled or the last calls must
+# contain (the last two as JSON writes them)
 set(expectations
   "broken|load|passed |"
   "broken|balance|passed |"
@@ -63,7 +66,11 @@ set(expectations
   "broken|withheld_suites|failed legal|acquired 1 more time(s) than released"
   "broken|fault_sweep|failed legal|bytes not freed"
   "broken|random_messages|failed legal|was not held"
+  "broken|random_messages|failed legal|left open after shut-down"
+  "broken|random_messages|failed legal|access reference(s) not given back"
+  "broken|random_messages|failed legal|application context(s) pushed and not popped"
   "hostile|random_messages|crashed hostile|\"AI Menu\"/\"AI Go\" with a"
+  "hostile|random_messages|crashed hostile|PluginMain(\"AI Menu\", \"AI Go\")"
   "hang|host_quirks|timed out legal|\"true\" answered as")
 set(problems "")
 foreach(expectation ${expectations})
