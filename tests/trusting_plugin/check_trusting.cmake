@@ -1,7 +1,9 @@
 # The trusting plug-in passes the default run, which takes legal host
 # actions only; the hostile run fails it, and every finding of that run is
-# labelled hostile.
-#   HOST, EMULATOR ("|"-joined), PLUGIN, OPTIONS ("|"-joined), WORK
+# labelled hostile. Its variant that reopens the palette without checking
+# the creation passes the fault sweep, and the random sequences' failing
+# calls catch it.
+#   HOST, EMULATOR ("|"-joined), PLUGIN, REOPENS, OPTIONS ("|"-joined), WORK
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 string(REPLACE "|" ";" options "${OPTIONS}")
@@ -57,3 +59,20 @@ endif()
 if(problems)
   message(FATAL_ERROR "findings of the hostile run not labelled hostile:${problems}")
 endif()
+
+set(reopens ${WORK}/trusting-reopens.json)
+execute_process(COMMAND ${emulator} ${HOST} validate ${options} --only fault_sweep
+                        --only random_messages --json ${reopens} ${REOPENS}
+                        RESULT_VARIABLE result)
+file(READ ${reopens} json)
+string(JSON sweep GET "${json}" tests 0 status)
+string(JSON status GET "${json}" tests 1 status)
+string(JSON kind GET "${json}" tests 1 kind)
+string(JSON reason GET "${json}" tests 1 reason)
+if(NOT sweep STREQUAL "passed" OR NOT status STREQUAL "failed" OR
+   NOT kind STREQUAL "legal" OR NOT reason MATCHES "given dialog 0, which does not exist")
+  message(FATAL_ERROR "the palette reopened from a failed creation: expected "
+          "the sweep to pass and random_messages to find it in a legal "
+          "session; got ${sweep}, and ${status} (${kind}): ${reason}")
+endif()
+message(STATUS "caught off the standard session: ${reason}")

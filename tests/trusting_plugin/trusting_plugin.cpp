@@ -26,6 +26,7 @@ struct Globals {
   const SpAccessSuite* paletteAccess;
   HostAccessRef access;
   HostPluginRef plugin;
+  bool closedByUser;  // the palette went while the plug-in ran
 };
 
 Globals* gGlobals = nullptr;
@@ -75,9 +76,12 @@ HostError Acquire(const SpBasicSuite* basic) {
   return 0;
 }
 
+bool gShuttingDown = false;
+
 void HOST_API PaletteDestroy(AdmDialogRef dialog) {
   if (!gGlobals || gGlobals->palette != dialog) return;
   gGlobals->palette = nullptr;
+  gGlobals->closedByUser = !gShuttingDown;
   gGlobals->paletteAccess->SpReleasePlugin(gGlobals->access);
   gGlobals->basic->SpReleaseSuite(kSpAccessSuite, kSpAccessSuiteVersion);
 }
@@ -134,7 +138,9 @@ HostError Startup(HostMessage* message) {
 HostError Shutdown(HostMessage* message) {
   message->globals = nullptr;
   if (!gGlobals) return 0;
+  gShuttingDown = true;
   if (gGlobals->palette) sDialog->AdmDialogDestroy(gGlobals->palette);
+  gShuttingDown = false;
   sBlocks->SpFreeBlock(gGlobals);
   gGlobals = nullptr;
   return 0;
@@ -145,6 +151,18 @@ HostError Notify(HostMessage* message) {
   return 0;
 }
 
+#ifdef TRUSTING_REOPENS_UNCHECKED
+// A variant with one fault more, on a path the standard session never
+// takes: once the user closed the palette, the item opens it again and
+// shows whatever the creation gave, also nothing.
+HostError MenuGo(HostMessage* message) {
+  if (!gGlobals->palette && gGlobals->closedByUser) CreatePalette(message);
+  if (!gGlobals->palette && !gGlobals->closedByUser) return 0;
+  HostBoolean visible = sDialog->AdmDialogIsVisible(gGlobals->palette);
+  sDialog->AdmDialogShow(gGlobals->palette, visible ? 0 : 1);
+  return 0;
+}
+#else
 // The palette comes with the application; once the user closed it, the
 // item has nothing to show.
 HostError MenuGo(HostMessage*) {
@@ -153,6 +171,7 @@ HostError MenuGo(HostMessage*) {
   sDialog->AdmDialogShow(gGlobals->palette, visible ? 0 : 1);
   return 0;
 }
+#endif
 
 HostError MenuUpdate(HostMessage* message) {
   HostBoolean visible =
