@@ -100,7 +100,7 @@ std::string How(const ChildOutcome& outcome) {
 
 // A crash ends the child, not the test: the sessions after the one that
 // crashed run in a fresh child, so one crash hides no later finding.
-constexpr int kMostChildren = 20;
+constexpr int kMostChildren = 64;
 
 TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
                   const std::string& self) {
