@@ -1,0 +1,85 @@
+// What a child streams and the validator reads back: a child that dies
+// inside a call leaves that call, the message it was in and the calls
+// before it.
+#include "devhost/validate/progress.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <string>
+
+namespace {
+
+TraceEntry Entry(const char* operation, const char* arguments, int depth,
+                 const char* result = "") {
+  TraceEntry e;
+  e.operation = operation;
+  e.arguments = arguments;
+  e.depth = depth;
+  e.result = result;
+  return e;
+}
+
+class ProgressTest : public ::testing::Test {
+ protected:
+  void TearDown() override { remove(file_.c_str()); }
+  std::string file_ = ::testing::TempDir() + "quaso-progress-test.txt";
+};
+
+TEST_F(ProgressTest, ACrashInsideAMessageLeavesTheMessageAndTheCallsBefore) {
+  {
+    ProgressWriter writer(file_);
+    writer.SessionStart(1, "an earlier session");
+    writer.CallBegun(0, Entry("PluginMain", "\"SP Interface\", \"About\"", 0));
+    writer.SessionEnd(1, 0, false);
+    writer.SessionStart(2, "the session that crashes");
+    writer.Hostile("\"AI Menu\"/\"AI Go\" with a null item");
+    TraceEntry message = Entry("PluginMain", "\"AI Menu\", \"AI Go\"", 0);
+    writer.CallBegun(0, message);
+    TraceEntry acquire =
+        Entry("SpAcquireSuite", "\"SP Blocks Suite\", 2", 1, "0");
+    writer.CallBegun(1, acquire);
+    writer.CallEnded(1, acquire);
+    writer.CallBegun(2, Entry("AdmDialogShow", "0x1234, 1", 1));
+    // The child ends here, without a verdict.
+  }
+  ProgressReport report = ReadProgress(file_);
+  EXPECT_FALSE(report.finished);
+  EXPECT_EQ(report.lastSession, 2);
+  EXPECT_EQ(report.lastHostile, "\"AI Menu\"/\"AI Go\" with a null item");
+  EXPECT_EQ(report.lastMessage, "PluginMain(\"AI Menu\", \"AI Go\")");
+  ASSERT_EQ(report.lastCalls.size(), 3u);
+  EXPECT_EQ(report.lastCalls[0],
+            "PluginMain(\"AI Menu\", \"AI Go\")  <- no answer: the plug-in "
+            "never came back");
+  EXPECT_EQ(report.lastCalls[1],
+            "  SpAcquireSuite(\"SP Blocks Suite\", 2) -> 0");
+  EXPECT_EQ(report.lastCalls[2],
+            "  AdmDialogShow(0x1234, 1)  <- no answer: the plug-in never came "
+            "back");
+}
+
+TEST_F(ProgressTest, AVerdictKeepsItsKindAndTheCallsOfItsSession) {
+  {
+    ProgressWriter writer(file_);
+    writer.SessionStart(1, "a session");
+    Trace trace;
+    for (int i = 0; i < 20; ++i)
+      trace.Add(Entry("SpIsEqual", "\"a\", \"b\"", 1, "0"));
+    writer.Breach("hostile: unbalanced: 1 access reference(s) not given back");
+    writer.Finding("session 1 (a session): ...", "hostile");
+    writer.Calls(trace);
+    writer.SessionEnd(1, 0, true);
+    writer.Result("failed", 1, "hostile", "session 1 (a session): the reason");
+  }
+  ProgressReport report = ReadProgress(file_);
+  EXPECT_TRUE(report.finished);
+  EXPECT_EQ(report.status, "failed");
+  EXPECT_EQ(report.kind, "hostile");
+  EXPECT_EQ(report.reason, "session 1 (a session): the reason");
+  EXPECT_EQ(report.findingKind, "hostile");
+  EXPECT_EQ(report.findingCalls.size(), kCallsShown);
+  EXPECT_EQ(report.imbalances, 1);
+}
+
+}  // namespace
