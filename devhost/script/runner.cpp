@@ -51,18 +51,26 @@ bool ScriptRunner::Run(const std::vector<ScriptStep>& steps) {
   steps_ = &steps;
   next_ = 0;
   ApplyTemplates(steps);
-  out_ << "== launch: start-up, the host window, application started\n";
   Mark mark;
-  Begin(&mark);
-  mark.result = ui_.Launch();
-  mark.hasResult = true;
-  End(&mark);
-  for (ModelDialog* dialog : host_.dialogs.Live())
-    out_ << "   dialog \"" << dialog->name << "\" at "
-         << Describe(dialog->bounds)
-         << (dialog->visible ? ", shown" : ", hidden") << "\n";
+  // A script that starts with no-launch starts the plug-in itself.
+  bool launch = steps.empty() || steps.front().verb != "no-launch";
+  if (launch) {
+    out_ << "== launch: start-up, the host window, application started\n";
+    Begin(&mark);
+    mark.result = ui_.Launch();
+    mark.hasResult = true;
+    End(&mark);
+    running_ = true;
+    for (ModelDialog* dialog : host_.dialogs.Live())
+      out_ << "   dialog \"" << dialog->name << "\" at "
+           << Describe(dialog->bounds)
+           << (dialog->visible ? ", shown" : ", hidden") << "\n";
+  }
   RunSteps(nullptr);
-  if (!quit_) {
+  if (!quit_ && !running_) {
+    // Shut down by the script already: nothing more to send.
+    quit_ = true;
+  } else if (!quit_) {
     out_ << "== end of script: quit\n";
     Begin(&mark);
     mark.result = ui_.Quit();
@@ -209,7 +217,9 @@ bool ScriptRunner::DoAction(const ScriptStep& step, Mark* mark,
                             std::string* why) {
   const std::string& verb = step.verb;
   bool needsPlugin = verb != "fail" && verb != "withhold" &&
-                     verb != "clear-faults" && verb != "list";
+                     verb != "clear-faults" && verb != "list" &&
+                     verb != "quirk" && verb != "set-preference" &&
+                     verb != "no-launch";
   if (quit_ && needsPlugin) {
     *why = "the session has quit; only expectations may follow";
     return false;
@@ -222,7 +232,8 @@ bool ScriptRunner::DoAction(const ScriptStep& step, Mark* mark,
   }
   mark->hasResult = verb == "open-menus" || verb == "choose" ||
                     verb == "about" || verb == "send" || verb == "reload" ||
-                    verb == "restart" || verb == "quit";
+                    verb == "restart" || verb == "quit" || verb == "startup" ||
+                    verb == "notify" || verb == "shutdown";
   if (verb == "open-menus") {
     mark->result = ui_.OpenMenus();
   } else if (verb == "choose") {
@@ -234,8 +245,52 @@ bool ScriptRunner::DoAction(const ScriptStep& step, Mark* mark,
     mark->result = ui_.Choose(*item);
   } else if (verb == "about") {
     mark->result = ui_.About();
+  } else if (verb == "no-launch") {
+    if (&step != &steps_->front()) {
+      *why = "no-launch must be the first step";
+      return false;
+    }
+  } else if (verb == "startup") {
+    mark->result = session_.Startup();
+    ui_.MenusChanged();
+    running_ = true;
+  } else if (verb == "notify") {
+    mark->result = session_.ApplicationStarted();
+  } else if (verb == "shutdown") {
+    mark->result = session_.Shutdown();
+    running_ = false;
   } else if (verb == "send") {
-    mark->result = session_.Send(step.Str(0).c_str(), step.Str(1).c_str());
+    void* target = nullptr;
+    if (!Target(step, &target, why)) return false;
+    mark->result =
+        session_.Send(step.Str(0).c_str(), step.Str(1).c_str(), target);
+  } else if (verb == "quirk") {
+    if (step.Str(0) == "fill")
+      host_.set_blockFill(static_cast<unsigned char>(step.Int(1)));
+    else if (step.Str(0) == "true")
+      host_.trueAnswer = step.Int(1);
+    else
+      host_.lists.SetEntries(
+          step.Int(1), std::vector<std::string>(
+                           static_cast<size_t>(step.Int(2)), step.Str(3)));
+  } else if (verb == "set-preference") {
+    std::string prefix, key;
+    PreferenceValue value;
+    PreferenceStore::ParseLine(step.rest, &prefix, &key, &value, why);
+    switch (value.type) {
+      case PreferenceValue::Type::kBoolean:
+        host_.preferences.PutBoolean(prefix, key, value.boolean);
+        break;
+      case PreferenceValue::Type::kInteger:
+        host_.preferences.PutInteger(prefix, key, value.integer);
+        break;
+      case PreferenceValue::Type::kPoint:
+        host_.preferences.PutPoint(prefix, key, value.point);
+        break;
+      case PreferenceValue::Type::kString:
+        host_.preferences.PutString(prefix, key, value.text);
+        break;
+    }
   } else if (verb == "press") {
     ModelDialog* dialog = Dialog(step.Str(0));
     if (!dialog->Item(step.Int(1))) {
@@ -277,8 +332,11 @@ bool ScriptRunner::DoAction(const ScriptStep& step, Mark* mark,
       return false;
     }
   } else if (verb == "fail") {
-    host_.FailCall(step.Str(0), step.Str(1) == "every" ? 0 : step.Int(1),
-                   step.Int(3));
+    if (step.Str(1) == "from")
+      host_.FailFrom(step.Str(0), step.Int(2), step.Int(4));
+    else
+      host_.FailCall(step.Str(0), step.Str(1) == "every" ? 0 : step.Int(1),
+                     step.Int(3));
   } else if (verb == "withhold") {
     host_.WithholdSuite(step.Str(0));
   } else if (verb == "clear-faults") {
@@ -303,6 +361,55 @@ bool ScriptRunner::DoAction(const ScriptStep& step, Mark* mark,
   } else if (verb == "quit") {
     mark->result = ui_.Quit();
     quit_ = true;
+  }
+  return true;
+}
+
+// Another plug-in in the same host, whose item and notifier a confused host
+// may pass on.
+namespace {
+int gForeignPlugin = 0;
+}
+
+bool ScriptRunner::Target(const ScriptStep& step, void** target,
+                          std::string* why) {
+  if (step.args.size() < 3 || step.Str(2) == "null") return true;
+  const std::string& kind = step.Str(2);
+  auto foreign = reinterpret_cast<HostPluginRef>(&gForeignPlugin);
+  if (kind == "item") {
+    MenuItem* item = FindMenuItem(step.Str(3));
+    if (!item) {
+      *why = "no menu item " + QuoteText(step.Str(3));
+      return false;
+    }
+    *target = item->handle();
+  } else if (kind == "notifier") {
+    auto own = host_.notifiers.OfType(host_.pluginRef(),
+                                      kAiApplicationStartedNotifier);
+    if (own.empty()) {
+      *why = "the plug-in registered no notifier";
+      return false;
+    }
+    *target = own.front();
+  } else if (kind == "foreign-item") {
+    MenuItem* item = host_.menus.FindByName("Foreign Item");
+    if (!item) {
+      static char text[] =
+          "\x07"
+          "Foreign";
+      HostMenuRecord record = {"Tool Palettes",
+                               reinterpret_cast<unsigned char*>(text)};
+      HostMenuItemHandle handle = nullptr;
+      host_.menus.Add(foreign, "Foreign Item", &record, kAiMenuWantsUpdate,
+                      &handle);
+      item = host_.menus.FindByName("Foreign Item");
+    }
+    *target = item ? item->handle() : nullptr;
+  } else {
+    HostNotifierHandle handle = nullptr;
+    host_.notifiers.Add(foreign, "foreign", kAiApplicationStartedNotifier,
+                        &handle);
+    *target = handle;
   }
   return true;
 }

@@ -64,6 +64,8 @@ class ScriptRunner {
   void Restart(Mark* mark);
   void CycleLibrary();
   ModelDialog* Dialog(const std::string& name) const;
+  // The handle a "send" step names.
+  bool Target(const ScriptStep& step, void** target, std::string* why);
   MenuItem* FindMenuItem(const std::string& nameOrText) const;
   std::string ScriptPath(const ScriptStep& step, const std::string& file) const;
 
@@ -76,6 +78,7 @@ class ScriptRunner {
   size_t next_ = 0;
   Mark last_;
   bool quit_ = false;
+  bool running_ = false;  // started and not shut down
   int passed_ = 0;
   int failed_ = 0;
   std::vector<std::string> snapshots_;

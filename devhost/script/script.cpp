@@ -15,10 +15,16 @@ namespace {
 // "a|b" one of these words, "..." whatever the step checks itself.
 const std::map<std::string, std::string>& ActionForms() {
   static const std::map<std::string, std::string> forms = {
+      {"no-launch", ""},
+      {"startup", ""},
+      {"notify", ""},
+      {"shutdown", ""},
+      {"quirk", "fill|true|list ..."},
+      {"set-preference", "..."},
       {"open-menus", ""},
       {"choose", "s"},
       {"about", ""},
-      {"send", "s s"},
+      {"send", "s s ..."},
       {"press", "s n"},
       {"move", "s n n"},
       {"dock", "s s n"},
@@ -148,7 +154,45 @@ bool Tail(const ScriptStep& step, std::string* why) {
     bool nth = a.size() == 4 &&
                (a[1].text == "every" || (ParseNumber(a[1], &n) && n > 0));
     if (nth && a[2].text == "code" && ParseNumber(a[3], &n)) return true;
-    *why = "a fault is: fail OPERATION every|N code CODE (N from 1)";
+    bool from = a.size() == 5 && a[1].text == "from" && ParseNumber(a[2], &n) &&
+                n > 0 && a[3].text == "code" && ParseNumber(a[4], &n);
+    if (from) return true;
+    *why = "a fault is: fail OPERATION every|N|from N code CODE (N from 1)";
+    return false;
+  }
+  if (step.verb == "send") {
+    // The handle at byte 16: none, null, one of the plug-in's items or its
+    // notifier, or another plug-in's.
+    size_t extra = a.size() - 2;
+    const std::string w = extra ? a[2].text : "";
+    if (extra == 0 ||
+        (extra == 1 && (w == "null" || w == "notifier" || w == "foreign-item" ||
+                        w == "foreign-notifier")) ||
+        (extra == 2 && w == "item"))
+      return true;
+    *why =
+        "a message is: send CALLER SELECTOR [null|notifier|item ITEM|"
+        "foreign-item|foreign-notifier]";
+    return false;
+  }
+  if (step.verb == "quirk") {
+    if ((a[0].text == "fill" || a[0].text == "true") && a.size() == 2 &&
+        ParseNumber(a[1], &n))
+      return true;
+    if (a[0].text == "list" && a.size() == 4 && ParseNumber(a[1], &n) &&
+        ParseNumber(a[2], &n) && n >= 0 && n <= 1000)
+      return true;
+    *why =
+        "a quirk is: quirk fill BYTE, quirk true VALUE or quirk list ID "
+        "ENTRIES TEXT";
+    return false;
+  }
+  if (step.verb == "set-preference") {
+    std::string prefix, key;
+    PreferenceValue value;
+    if (PreferenceStore::ParseLine(step.rest, &prefix, &key, &value, why))
+      return true;
+    *why = "a preference is written as in the preference file (" + *why + ")";
     return false;
   }
   if (step.verb == "template") {

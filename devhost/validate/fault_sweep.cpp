@@ -38,11 +38,8 @@ void Sweep(SessionHarness& harness, const Variant& variant) {
             std::string(variant.name) + ": fail call " + std::to_string(n + 1) +
             " (" + call.operation + " #" + std::to_string(call.nth) + ") " +
             (persistent ? "persistently" : "once") + " with " + code.name;
-        harness.Session(what, variant.body, [&](DevHost& host) {
-          if (persistent)
-            host.FailFrom(call.operation, call.nth, code.code);
-          else
-            host.FailCall(call.operation, call.nth, code.code);
+        harness.Session(what, variant.body, [&](SessionRun& run) {
+          run.Fail(call.operation, call.nth, code.code, persistent);
         });
       }
     }

@@ -39,9 +39,9 @@ void SessionWithFailure(SessionRun& run, const std::string& lastSuite) {
   StandardSession(run, [&](MessageKind kind, bool before) {
     if (kind != MessageKind::kAbout || lastSuite.empty()) return;
     if (before)
-      run.host.WithholdSuite(lastSuite);
+      run.Withhold(lastSuite);
     else
-      run.host.ClearFaults();
+      run.ClearFaults();
   });
 }
 
@@ -77,13 +77,19 @@ void TestHostQuirks(SessionHarness& harness) {
     harness.Session(
         "new blocks filled with " + name + " bytes",
         [&](SessionRun& run) { SessionWithFailure(run, lastSuite); },
-        [fill = fill](DevHost& host) { host.set_blockFill(fill); });
+        [fill = fill](SessionRun& run) {
+          run.Record("quirk fill " + std::to_string(fill));
+          run.host.set_blockFill(fill);
+        });
 
   for (HostBoolean truth : {2, 256, -1, INT32_MIN})
     harness.Session(
         "\"true\" answered as " + std::to_string(truth),
         [&](SessionRun& run) { SessionWithFailure(run, lastSuite); },
-        [truth](DevHost& host) { host.trueAnswer = truth; });
+        [truth](SessionRun& run) {
+          run.Record("quirk true " + std::to_string(truth));
+          run.host.trueAnswer = truth;
+        });
 
   // The longest the host promises: 63 characters of a stored string (a
   // longer one is cut), the extremes of integers and points, and list
@@ -93,18 +99,31 @@ void TestHostQuirks(SessionHarness& harness) {
         variant == 0 ? "stored values at their longest and largest"
                      : "stored values at their smallest, lists of long entries",
         [&](SessionRun& run) { SessionWithFailure(run, lastSuite); },
-        [&, variant](DevHost& host) {
+        [&, variant](SessionRun& run) {
           std::string longest(variant == 0 ? 63 : 300, 'W');
           int32_t extreme = variant == 0 ? INT32_MAX : INT32_MIN;
+          PreferenceStore& stored = run.host.preferences;
           for (const auto& [prefix, key] : reads.strings)
-            host.preferences.PutString(prefix, key, longest);
+            stored.PutString(prefix, key, longest);
           for (const auto& [prefix, key] : reads.integers)
-            host.preferences.PutInteger(prefix, key, extreme);
+            stored.PutInteger(prefix, key, extreme);
           for (const auto& [prefix, key] : reads.points)
-            host.preferences.PutPoint(prefix, key, {extreme, extreme});
+            stored.PutPoint(prefix, key, {extreme, extreme});
+          // As the preference file writes them, one line a value.
+          std::string text = stored.ToText();
+          for (size_t at = 0, end; at < text.size(); at = end + 1) {
+            end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            std::string line = text.substr(at, end - at);
+            if (!line.empty() && line[0] != '#')
+              run.Record("set-preference " + line);
+          }
           std::string entry(400, variant == 0 ? '9' : 'x');
-          for (int32_t list : reads.lists)
-            host.lists.SetEntries(list, std::vector<std::string>(64, entry));
+          for (int32_t list : reads.lists) {
+            run.Record("quirk list " + std::to_string(list) + " 64 " + entry);
+            run.host.lists.SetEntries(list,
+                                      std::vector<std::string>(64, entry));
+          }
         });
   }
 }

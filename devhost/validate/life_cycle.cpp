@@ -37,6 +37,9 @@ void TestLifeCycle(SessionHarness& harness) {
   harness.Session("the standard session, then again after a fresh load",
                   [](SessionRun& run) {
                     StandardSession(run);
+                    run.Record(
+                        "# the library unloaded and loaded afresh; no step "
+                        "does that, run the rest again by itself");
                     if (!run.session.UnloadLibrary() || !run.Load()) {
                       run.Problem("could not load the plug-in again: " +
                                   run.session.error());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "devhost/formats/text.h"
 #include "devhost/validate/catalogue.h"
 #include "devhost/validate/standard_session.h"
 #include "host/names.h"
@@ -92,10 +93,7 @@ void FailSomeCall(SessionRun& run, Random& random) {
   run.Step("the host fails the " + std::to_string(nth) + ". next call of " +
            operation + (onward ? " and every one after" : "") + " with " +
            code.name);
-  if (onward)
-    run.host.FailFrom(operation, nth, code.code);
-  else
-    run.host.FailCall(operation, nth, code.code);
+  run.Fail(operation, nth, code.code, onward);
 }
 
 void RandomSequence(SessionRun& run, Random& random, int length, bool hostile,
@@ -118,10 +116,12 @@ void RandomSequence(SessionRun& run, Random& random, int length, bool hostile,
     for (int presses = static_cast<int>(random.Below(3)); presses > 0;
          --presses) {
       if (dialog.items.empty()) break;
-      run.host.dialogs.Press(
-          dialog, dialog.items[random.Below(dialog.items.size())]->id);
+      int32_t id = dialog.items[random.Below(dialog.items.size())]->id;
+      run.Record("press " + QuoteText(dialog.name) + " " + std::to_string(id));
+      run.host.dialogs.Press(dialog, id);
       if (dialog.modalEnded) return;
     }
+    run.Record("press " + QuoteText(dialog.name) + " 1");
     run.host.dialogs.Press(dialog, 1);
   };
   // A legal run sends only what the table of host actions allows now, and
@@ -185,6 +185,7 @@ void RandomSequence(SessionRun& run, Random& random, int length, bool hostile,
         ModelDialog* d = dialogs[random.Below(dialogs.size())];
         run.Take(HostAction::kCloseDialog, HandleKind::kNone,
                  "the host closes dialog \"" + d->name + "\"");
+        run.Record("close " + QuoteText(d->name));
         run.host.CallBack([&] { run.host.dialogs.Destroy(d); });
         break;
       }
@@ -198,6 +199,7 @@ void RandomSequence(SessionRun& run, Random& random, int length, bool hostile,
         run.Take(HostAction::kPressItem, HandleKind::kNone,
                  "the user presses item " + std::to_string(id) +
                      " of dialog \"" + d->name + "\"");
+        run.Record("press " + QuoteText(d->name) + " " + std::to_string(id));
         run.host.CallBack([&] { run.host.dialogs.Press(*d, id); });
         break;
       }

@@ -97,7 +97,8 @@ bool WriteJsonReport(const std::string& file, const ReportHeader& header,
            ", \"injected_failures\": " + std::to_string(r.injected) +
            ", \"imbalances\": " + std::to_string(r.imbalances) +
            ", \"kind\": " + Json(r.kind) + ", \"message\": " + Json(r.message) +
-           ", \"last_calls\": [" + JoinJson(r.lastCalls) + "]}";
+           ", \"last_calls\": [" + JoinJson(r.lastCalls) + "]" +
+           ", \"reproducer\": " + Json(r.reproducer) + "}";
   }
   out += "\n  ],\n  \"summary\": {\"passed\": " + std::to_string(t.passed) +
          ", \"failed\": " + std::to_string(t.failed) +

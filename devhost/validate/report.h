@@ -19,7 +19,8 @@ struct TestResult {
   // "legal" or "hostile": the kind of session the reason names (a legal
   // one whenever any broke); "" when passed.
   std::string kind;
-  std::string message;  // the message a crash or hang was handling
+  std::string message;     // the message a crash or hang was handling
+  std::string reproducer;  // the session script of the reason's session
   std::vector<std::string> lastCalls;  // the host calls before the finding
 };
 

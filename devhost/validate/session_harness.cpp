@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "devhost/formats/text.h"
+#include "devhost/validate/reproducer.h"
 #include "host/names.h"
 
 namespace {
@@ -78,11 +80,24 @@ HostError SessionRun::Send(HostAction action, HandleKind handle,
                            const char* caller, const char* selector,
                            void* target, const std::string& step) {
   Take(action, handle, step);
+  std::string line = "send " + QuoteText(caller) + " " + QuoteText(selector);
+  bool menu = std::string(caller) == kCallerAiMenu;
+  if (handle == HandleKind::kNull && target == nullptr)
+    line += " null";
+  else if (handle == HandleKind::kForeign)
+    line += menu ? " foreign-item" : " foreign-notifier";
+  else if (handle == HandleKind::kOwn &&
+           std::string(caller) == kCallerAiNotifier)
+    line += " notifier";
+  else if (handle == HandleKind::kOwn && target)
+    line += " item " + QuoteText(static_cast<MenuItem*>(target)->name);
+  Record(line);
   return session.Send(caller, selector, target);
 }
 
 HostError SessionRun::Startup() {
   Take(HostAction::kStartup, HandleKind::kNone, "\"SP Interface\"/\"Startup\"");
+  Record("startup");
   owesShutdown_ = true;
   settled_ = false;
   state_ = PluginState::kRunning;
@@ -93,6 +108,7 @@ HostError SessionRun::Startup() {
 HostError SessionRun::Shutdown() {
   Take(HostAction::kShutdown, HandleKind::kNone,
        "\"SP Interface\"/\"Shutdown\"");
+  Record("shutdown");
   HostError result = session.Shutdown();
   owesShutdown_ = false;
   settled_ = result == 0;
@@ -101,25 +117,29 @@ HostError SessionRun::Shutdown() {
 }
 
 HostError SessionRun::About() {
-  return Send(HostAction::kAbout, HandleKind::kNone, kCallerSpInterface,
-              kSelectorAbout, nullptr, "\"SP Interface\"/\"About\"");
+  Take(HostAction::kAbout, HandleKind::kNone, "\"SP Interface\"/\"About\"");
+  Record("about");
+  return session.Send(kCallerSpInterface, kSelectorAbout, nullptr);
 }
 
 HostError SessionRun::ApplicationStarted() {
   Take(HostAction::kApplicationStarted, HandleKind::kOwn,
        "the application starts: \"AI Notifier\"/\"AI Notify\"");
+  Record("notify");
   return session.ApplicationStarted();
 }
 
 HostError SessionRun::OpenMenus() {
   Take(HostAction::kMenuUpdate, HandleKind::kOwn,
        "the menus open: \"AI Menu\"/\"AI Update\"");
+  Record("open-menus");
   return session.OpenMenus();
 }
 
 HostError SessionRun::ChooseMenuItem(const std::string& name) {
   Take(HostAction::kMenuGo, HandleKind::kOwn,
        "the user chooses \"" + name + "\": \"AI Menu\"/\"AI Go\"");
+  Record("choose " + QuoteText(name));
   return session.ChooseMenuItem(name);
 }
 
@@ -127,12 +147,34 @@ bool SessionRun::UnloadReload() {
   if (host.AccessRefsHeld() != 0) return false;
   Take(HostAction::kUnloadReload, HandleKind::kNone,
        "\"SP Access\"/\"Unload\", then \"Reload\"");
+  Record("unload");
+  Record("reload");
   if (!session.UnloadLibrary()) return false;
   if (!session.ReloadLibrary()) {
     Problem(session.error());
     return false;
   }
   return true;
+}
+
+void SessionRun::Withhold(const std::string& suite) {
+  Record("withhold " + QuoteText(suite));
+  host.WithholdSuite(suite);
+}
+
+void SessionRun::ClearFaults() {
+  Record("clear-faults");
+  host.ClearFaults();
+}
+
+void SessionRun::Fail(const std::string& operation, int nth, HostError code,
+                      bool onward) {
+  Record("fail " + operation + (onward ? " from " : " ") + std::to_string(nth) +
+         " code " + std::to_string(code));
+  if (onward)
+    host.FailFrom(operation, nth, code);
+  else
+    host.FailCall(operation, nth, code);
 }
 
 std::vector<std::string> SessionRun::OwnMenuItems() {
@@ -148,7 +190,7 @@ SessionHarness::SessionHarness(const ValidateOptions& options,
 
 bool SessionHarness::Session(const std::string& description,
                              const std::function<void(SessionRun&)>& body,
-                             const std::function<void(DevHost&)>& prepare) {
+                             const std::function<void(SessionRun&)>& prepare) {
   return Run(description, body, prepare, false);
 }
 
@@ -159,7 +201,7 @@ bool SessionHarness::Baseline(const std::string& description,
 
 bool SessionHarness::Run(const std::string& description,
                          const std::function<void(SessionRun&)>& body,
-                         const std::function<void(DevHost&)>& prepare,
+                         const std::function<void(SessionRun&)>& prepare,
                          bool always) {
   long number = ++next_;
   bool chosen = (options_.session == 0 && number > options_.after) ||
@@ -167,6 +209,25 @@ bool SessionHarness::Run(const std::string& description,
   if (!chosen && !always) return true;
   progress_.SessionStart(number, description);
   SessionRun run(options_.plugin, progress_);
+  ReproducerFile reproducer;
+  if (!options_.reproducers.empty() && !options_.child.empty()) {
+    std::string error;
+    std::string rerun = "quaso-devhost validate --only " + options_.child +
+                        " --seed " + std::to_string(options_.seed) +
+                        " --strictness " + std::to_string(options_.strictness) +
+                        (options_.hostile ? " --hostile" : "") + " --session " +
+                        std::to_string(number) + " PLUGIN";
+    if (reproducer.Open(options_.reproducers, options_.child, number,
+                        description, rerun, &error))
+      run.onRecord = [&](const std::string& line) { reproducer.Line(line); };
+    else
+      run.Problem(error);
+  }
+  // The user ends a modal dialog with OK, unless a test says otherwise.
+  run.host.dialogs.modalUser = [&run](ModelDialog& dialog) {
+    run.Record("press " + QuoteText(dialog.name) + " 1");
+    run.host.dialogs.Press(dialog, 1);
+  };
   bool shown = options_.session != 0 && chosen;
   if (shown) out_ << "session " << number << ": " << description << "\n";
   run.host.watcher = [&](size_t index, const TraceEntry& entry, bool ended) {
@@ -187,12 +248,12 @@ bool SessionHarness::Run(const std::string& description,
       out_ << "# " << step << "\n";
       out_.flush();
     };
-  if (prepare) prepare(run.host);
+  if (prepare) prepare(run);
   if (run.Load()) {
     body(run);
     if (run.owesShutdown() && run.session.loaded()) {
       // Closed the way a host closes: nothing may stay behind.
-      run.host.ClearFaults();
+      run.ClearFaults();
       run.Shutdown();
     }
   }
@@ -212,6 +273,8 @@ bool SessionHarness::Run(const std::string& description,
     for (const std::string& b : breaches) out_ << "   BROKEN: " << b << "\n";
     out_.flush();
   }
+  // A reproducer is kept for the session a test's reason names.
+  reproducer.Finish(breaches, !breaches.empty() && !failed_);
   if (breaches.empty()) return true;
   // The same breach repeated in one session is said once; one found by a
   // hostile session says so.

@@ -55,6 +55,17 @@ class SessionRun {
   // legal actions only.
   const std::string& hostile() const { return hostile_; }
 
+  // What the host is made to do, recorded for a reproducer too.
+  void Withhold(const std::string& suite);
+  void ClearFaults();
+  void Fail(const std::string& operation, int nth, HostError code, bool onward);
+  // A step of the session's script (--reproducers); a line starting with
+  // "#" says what no step can do.
+  void Record(const std::string& line) {
+    if (onRecord) onRecord(line);
+  }
+  std::function<void(const std::string&)> onRecord;
+
   // Names of the menu items the plug-in has registered, in order.
   std::vector<std::string> OwnMenuItems();
 
@@ -82,13 +93,14 @@ class SessionHarness {
   SessionHarness(const ValidateOptions& options, ProgressWriter& progress,
                  std::ostream& out);
 
-  // Runs session `description`: `prepare` sets up the fresh host before the
+  // Runs session `description`: `prepare` sets up the fresh host (through
+  // the run, so that a reproducer records it) before the
   // plug-in loads (may be null), `body` drives it. Afterwards the session
   // is closed and checked; the first broken rule becomes the test's failure
   // and later sessions still run. True when the session kept every rule.
   bool Session(const std::string& description,
                const std::function<void(SessionRun&)>& body,
-               const std::function<void(DevHost&)>& prepare = nullptr);
+               const std::function<void(SessionRun&)>& prepare = nullptr);
 
   // A session whose findings shape the rest of the test (the calls to
   // sweep, the suites to withhold): it runs even when --session picks
@@ -120,7 +132,7 @@ class SessionHarness {
  private:
   bool Run(const std::string& description,
            const std::function<void(SessionRun&)>& body,
-           const std::function<void(DevHost&)>& prepare, bool always);
+           const std::function<void(SessionRun&)>& prepare, bool always);
   // --session N: one call of the session shown as it happens.
   void ShowCall(size_t index, const TraceEntry& entry, bool ended);
   // The rules, checked after a session; one line per breach.

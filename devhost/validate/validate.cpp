@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
+#include "devhost/formats/file_path.h"
 #include "devhost/validate/catalogue.h"
 #include "devhost/validate/host_actions.h"
 #include "devhost/validate/options.h"
@@ -71,6 +74,10 @@ ChildRun RunChild(const ValidationTest& test, const ValidateOptions& options,
     args.push_back(std::to_string(after));
   }
   if (options.hostile) args.push_back("--hostile");
+  if (!options.reproducers.empty()) {
+    args.push_back("--reproducers");
+    args.push_back(options.reproducers);
+  }
   args.push_back(options.plugin);
   ChildRun run;
   run.outcome = RunChildProcess(args, options.timeoutSeconds);
@@ -194,6 +201,14 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
   result.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
           .count();
+  if (!options.reproducers.empty() && session) {
+    std::string path = options.reproducers + "/" + test.name + "-session-" +
+                       std::to_string(session) + ".txt";
+    if (FILE* f = fopen(path.c_str(), "r")) {
+      fclose(f);
+      result.reproducer = path;
+    }
+  }
   if (result.status != "passed" && result.status != "skipped")
     result.reproduce =
         Quoted(self) + " validate --only " + test.name + " --seed " +
@@ -210,6 +225,9 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
 void PrintWhere(std::ostream& out, const TestResult& r) {
   if (r.status == "passed" || r.status == "skipped") return;
   if (!r.kind.empty()) out << "    found by a " << r.kind << " session\n";
+  if (!r.reproducer.empty())
+    out << "    reproducer: " << r.reproducer << " (quaso-devhost "
+        << "--no-preferences --script FILE PLUGIN replays it)\n";
   if (!r.message.empty()) out << "    handling: " << r.message << "\n";
   if (!r.lastCalls.empty()) {
     out << "    last host calls:\n";
@@ -252,6 +270,16 @@ int RunValidate(int argc, char** argv) {
     for (const std::string& name : options.only)
       wanted = wanted || name == test.name;
     if (wanted) chosen.push_back(&test);
+  }
+  if (!options.reproducers.empty()) {
+    std::error_code made;
+    std::filesystem::create_directories(FilePath(options.reproducers), made);
+    if (made) {
+      std::cerr << "quaso-devhost validate: cannot make the folder \""
+                << options.reproducers << "\" for --reproducers ("
+                << made.message() << "); give one that can be written\n";
+      return 2;
+    }
   }
   std::string self = SelfPath();
   std::cout << "validating " << options.plugin << " (seed " << options.seed

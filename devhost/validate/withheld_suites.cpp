@@ -31,9 +31,9 @@ void TestWithheldSuites(SessionHarness& harness) {
             StandardSession(run, [&](MessageKind k, bool before) {
               if (k != kind) return;
               if (before)
-                run.host.WithholdSuite(suite);
+                run.Withhold(suite);
               else
-                run.host.ClearFaults();
+                run.ClearFaults();
             });
           });
     }

@@ -1,6 +1,7 @@
 # Runs the validator on the broken plug-in and checks that each planted
 # fault is reported by the test that should find it, with the right status
-# and the right kind of session (legal or hostile); then that our plug-in
+# and the right kind of session (legal or hostile), and that each failing
+# test's reproducer replays to the same failure; then that our plug-in
 # passes the same run, and the hostile one.
 #   HOST, EMULATOR ("|"-joined), BROKEN, OURS, PLUGIN_ENV, OPTIONS
 #   ("|"-joined validator options), HANG_TIMEOUT (seconds for the test that
@@ -47,14 +48,16 @@ set(broken_report ${WORK}/broken-validation.json)
 set(hang_report ${WORK}/broken-hang-validation.json)
 set(hostile_report ${WORK}/broken-hostile-validation.json)
 # The hang costs a whole time limit: it gets a short one of its own.
+file(REMOVE_RECURSE ${WORK}/reproducers)
 validate(${BROKEN} ${broken_report} FALSE ${options}
          --only load --only life_cycle --only balance --only fault_sweep
-         --only withheld_suites --only random_messages)
+         --only withheld_suites --only random_messages
+         --reproducers ${WORK}/reproducers/broken)
 validate(${BROKEN} ${hang_report} FALSE ${options} --only host_quirks
-         --timeout ${HANG_TIMEOUT})
+         --timeout ${HANG_TIMEOUT} --reproducers ${WORK}/reproducers/hang)
 # The crash on another plug-in's menu item needs a hostile host.
 validate(${BROKEN} ${hostile_report} FALSE ${options} --only random_messages
-         --hostile)
+         --hostile --reproducers ${WORK}/reproducers/hostile)
 
 # report | test | status and the kind of session that found it | text the
 # reason, the breaches, the message being handled or the last calls must
@@ -95,6 +98,60 @@ foreach(expectation ${expectations})
 endforeach()
 if(problems)
   message(FATAL_ERROR "the validator missed planted faults:${problems}")
+endif()
+
+# Each failing test's reproducer replays to the same failure: a crash
+# ends the replay before its verdict, a hang outlasts the time limit, and a
+# failure shows the first breach the validator found (addresses aside).
+foreach(report ${broken_report} ${hang_report} ${hostile_report})
+  file(READ ${report} json)
+  string(JSON count LENGTH "${json}" tests)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON name GET "${json}" tests ${i} name)
+    string(JSON status GET "${json}" tests ${i} status)
+    string(JSON script GET "${json}" tests ${i} reproducer)
+    if(status STREQUAL "passed" OR status STREQUAL "skipped")
+      continue()
+    endif()
+    if(script STREQUAL "")
+      string(APPEND problems "\n  ${name} (${status}): no reproducer written")
+      continue()
+    endif()
+    execute_process(COMMAND ${emulator} ${HOST} --no-preferences --quiet
+                            --script ${script} ${BROKEN}
+                    OUTPUT_VARIABLE out ERROR_VARIABLE err
+                    RESULT_VARIABLE result TIMEOUT ${HANG_TIMEOUT})
+    set(same FALSE)
+    if(status STREQUAL "timed out")
+      if(result MATCHES "timeout")
+        set(same TRUE)
+      endif()
+    elseif(status STREQUAL "crashed")
+      if(NOT result EQUAL 0 AND NOT out MATCHES "[0-9]+ passed, [0-9]+ failed\n")
+        set(same TRUE)
+      endif()
+    else()
+      file(STRINGS ${script} found REGEX "^# found: ")
+      list(GET found 0 first)
+      string(REGEX REPLACE "^# found: (hostile: )?(unbalanced: )?" "" first
+                           "${first}")
+      string(REGEX REPLACE "0x.*" "" first "${first}")
+      string(FIND "${out}" "${first}" at)
+      if(NOT result EQUAL 0 AND NOT at EQUAL -1)
+        set(same TRUE)
+      endif()
+    endif()
+    if(same)
+      message(STATUS "replayed: ${name} ${status}: ${script}")
+    else()
+      string(APPEND problems "\n  ${name} (${status}): ${script} replayed "
+             "differently (${result}):\n${out}${err}")
+    endif()
+  endforeach()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "reproducers that do not replay:${problems}")
 endif()
 
 set(ours "${OURS}")
