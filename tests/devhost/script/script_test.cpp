@@ -50,6 +50,13 @@ const BadLine kBadLines[] = {
     {"snapshot host \"a.png\" colours", "a snapshot is"},
     {"template 1 2 3 shown 1", "a template is"},
     {"expect result '!Sn'", "is not a number"},
+    {"fail SpFreeBlock from 0 code 1", "a fault is"},
+    {"send \"AI Menu\" \"AI Go\" item", "a message is"},
+    {"send \"AI Menu\" \"AI Go\" someone-elses", "a message is"},
+    {"quirk true", "a quirk is"},
+    {"quirk list 16050 2000 \"x\"", "a quirk is"},
+    {"quirk colour 3", "must be one of fill|true|list"},
+    {"set-preference integer \"P\" \"K\" ten", "as in the preference file"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lines, BadScript, ::testing::ValuesIn(kBadLines));
@@ -71,6 +78,26 @@ TEST(Script, ReadsStepsWithTheirLinesAndArguments) {
   EXPECT_EQ(steps[2].Int(3), -108);
   EXPECT_EQ(steps[3].Str(0), "A B");
   EXPECT_EQ(steps[3].Int(3), -2);
+}
+
+// The steps a validator reproducer is written in.
+TEST(Script, ReadsTheStepsOfAReproducer) {
+  std::vector<ScriptStep> steps;
+  std::string error;
+  ASSERT_TRUE(ParseScript(
+      "no-launch\nfail SpAllocateBlock from 2 code -108\nquirk true 256\n"
+      "startup\nnotify\nsend \"AI Menu\" \"AI Go\" item \"Quaso\"\n"
+      "send \"AI Notifier\" \"AI Notify\" foreign-notifier\n"
+      "quirk list 16050 64 \"999\"\nshutdown\n",
+      "r.txt", &steps, &error))
+      << error;
+  ASSERT_EQ(steps.size(), 9u);
+  EXPECT_EQ(steps[1].Str(1), "from");
+  EXPECT_EQ(steps[1].Int(4), -108);
+  EXPECT_EQ(steps[2].Int(1), 256);
+  EXPECT_EQ(steps[5].Str(3), "Quaso");
+  EXPECT_EQ(steps[6].Str(2), "foreign-notifier");
+  EXPECT_EQ(steps[7].Int(2), 64);
 }
 
 TEST(Script, AMissingFileIsNamed) {
