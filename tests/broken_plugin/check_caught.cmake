@@ -118,6 +118,11 @@ foreach(report ${broken_report} ${hang_report} ${hostile_report})
       string(APPEND problems "\n  ${name} (${status}): no reproducer written")
       continue()
     endif()
+    # A time limit ends a Wine process but not the processes it started.
+    if(status STREQUAL "timed out" AND emulator)
+      message(STATUS "not replayed under an emulator: ${name} ${status}")
+      continue()
+    endif()
     execute_process(COMMAND ${emulator} ${HOST} --no-preferences --quiet
                             --script ${script} ${BROKEN}
                     OUTPUT_VARIABLE out ERROR_VARIABLE err
