@@ -81,13 +81,13 @@ HostError SessionRun::Send(HostAction action, HandleKind handle,
                            void* target, const std::string& step) {
   Take(action, handle, step);
   std::string line = "send " + QuoteText(caller) + " " + QuoteText(selector);
-  bool menu = std::string(caller) == kCallerAiMenu;
+  // Only notifications carry a notifier; every other message a menu item.
+  bool notifier = action == HostAction::kApplicationStarted;
   if (handle == HandleKind::kNull && target == nullptr)
     line += " null";
   else if (handle == HandleKind::kForeign)
-    line += menu ? " foreign-item" : " foreign-notifier";
-  else if (handle == HandleKind::kOwn &&
-           std::string(caller) == kCallerAiNotifier)
+    line += notifier ? " foreign-notifier" : " foreign-item";
+  else if (handle == HandleKind::kOwn && notifier)
     line += " notifier";
   else if (handle == HandleKind::kOwn && target)
     line += " item " + QuoteText(static_cast<MenuItem*>(target)->name);
