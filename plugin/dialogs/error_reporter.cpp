@@ -52,9 +52,11 @@ void ReportError(HostMessage* message, HostError code) {
   int32_t entry = 1;
   for (;; entry += 2) {
     if (entry > kLastCodeEntry) break;
-    // A lookup that writes nothing then reads as the end of the list, and a
-    // short entry finds no bytes of an earlier one.
-    memset(buffer, 0, sizeof buffer);
+    // What is read of an entry is its first byte, the text up to its
+    // terminator and, for a short four-character entry, zeros put in behind
+    // it. So a lookup that writes nothing reads as the end of the list, and
+    // a text the host leaves unterminated ends inside the buffer.
+    buffer[0] = 0;
     sAdmBasic->AdmGetListString(message->pluginRef, kMessageListId,
                                 static_cast<int16_t>(entry), buffer, 255);
     buffer[255] = 0;

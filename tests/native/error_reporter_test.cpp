@@ -1,5 +1,6 @@
 // The Error dialog: which message and code text a failing call brings up,
 // read from list 16050 through the host's string lists.
+#include <stdio.h>
 #include <string.h>
 
 #include <sstream>
@@ -343,8 +344,11 @@ void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 const FaultCase kFaultCases[] = {
     // "7" cannot be read: it yields 0 and the walk goes on to the fallback.
     {"unwritten_real_gives_code_0", "AiTextToReal", 0, 7, "nine", "7"},
-    // Lookups that write nothing read as the end of the list.
+    // Lookups that write nothing read as the end of the list, also after
+    // one that wrote an entry.
     {"unwritten_lookups_end_the_walk", "AdmGetListString", 0, 7, nullptr, ""},
+    {"unwritten_lookup_leaves_no_earlier_entry", "AdmGetListString", 2, 9,
+     "seven", "9"},
     {"failed_message_lookup_shows_nothing", "AdmGetListString", 2, 7, nullptr,
      ""},
     {"unwritten_code_text_is_empty", "AiRealToText", 0, 7, "seven", ""},
@@ -419,6 +423,46 @@ INSTANTIATE_TEST_SUITE_P(Suites, ErrorMissingSuite,
                          ::testing::ValuesIn(kMissingCases),
                          [](const auto& info) {
                            return std::string(info.param.name);
+                         });
+
+// Hosts that break the promise of a terminated text: entry 1 is written
+// over the whole size the plug-in gives, or over its whole buffer, with no
+// terminator; every other entry reads as the end of the list. The entry
+// counts as its first 255 characters, and no read leaves the buffer.
+int32_t gOverrun = 0;  // bytes written beyond the size given
+
+HostError HOST_API UnterminatedEntry(HostPluginRef, int32_t, int16_t entry,
+                                     char* buffer, int32_t size) {
+  if (size < 1) return kHostErrBadParameter;
+  if (entry == 1) {
+    memset(buffer, 'A', static_cast<size_t>(size + gOverrun));
+    return 0;
+  }
+  if (entry == 2) {
+    snprintf(buffer, static_cast<size_t>(size), "%s", "all A");
+    return 0;
+  }
+  buffer[0] = 0;
+  return kHostErrNotFound;
+}
+
+class ErrorUnterminated : public ErrorReporterTest,
+                          public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(ErrorUnterminated, EntryEndsInsideTheBuffer) {
+  gOverrun = GetParam();
+  AdmBasicSuite careless = kDevHostAdmBasicSuite;
+  careless.AdmGetListString = UnterminatedEntry;
+  host.OfferSuite(kAdmBasicSuite, kAdmBasicSuiteVersion, &careless);
+  EXPECT_EQ(Report(Chars("AAAA")), Chars("AAAA"));
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_EQ(Dialog()->texts.at(2), "all A");
+  EXPECT_EQ(Dialog()->texts.at(3), "AAAA");
+}
+
+INSTANTIATE_TEST_SUITE_P(Overruns, ErrorUnterminated, ::testing::Values(0, 1),
+                         [](const auto& info) {
+                           return info.param ? "whole_buffer" : "whole_size";
                          });
 
 // The walk ends against any host. Entry numbers are signed 16-bit, so the
