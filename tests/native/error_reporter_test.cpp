@@ -425,44 +425,66 @@ INSTANTIATE_TEST_SUITE_P(Suites, ErrorMissingSuite,
                            return std::string(info.param.name);
                          });
 
-// Hosts that break the promise of a terminated text: entry 1 is written
-// over the whole size the plug-in gives, or over its whole buffer, with no
-// terminator; every other entry reads as the end of the list. The entry
-// counts as its first 255 characters, and no read leaves the buffer.
-int32_t gOverrun = 0;  // bytes written beyond the size given
+// Hosts that break the promise of a terminated text: entry 1 fills the
+// whole size the plug-in gives with characters and no terminator; entry 2
+// is its message and every other entry reads as the end of the list. The
+// entry counts as those 255 characters, and no read leaves the buffer.
+char gFirst;  // the entry's first character, then
+char gRest;   // this one to the end
 
 HostError HOST_API UnterminatedEntry(HostPluginRef, int32_t, int16_t entry,
                                      char* buffer, int32_t size) {
   if (size < 1) return kHostErrBadParameter;
   if (entry == 1) {
-    memset(buffer, 'A', static_cast<size_t>(size + gOverrun));
+    memset(buffer, gRest, static_cast<size_t>(size));
+    buffer[0] = gFirst;
     return 0;
   }
   if (entry == 2) {
-    snprintf(buffer, static_cast<size_t>(size), "%s", "all A");
+    snprintf(buffer, static_cast<size_t>(size), "%s", "all of it");
     return 0;
   }
   buffer[0] = 0;
   return kHostErrNotFound;
 }
 
-class ErrorUnterminated : public ErrorReporterTest,
-                          public ::testing::WithParamInterface<int32_t> {};
+struct UnterminatedCase {
+  const char* name;
+  char first;
+  char rest;
+  HostError code;
+  const char* codeText;
+};
+
+void PrintTo(const UnterminatedCase& c, std::ostream* out) { *out << c.name; }
+
+const UnterminatedCase kUnterminatedCases[] = {
+    {"four_characters", 'A', 'A', Chars("AAAA"), "AAAA"},
+    // The host's conversion reads "7" and 254 spaces as 7.
+    {"decimal", '7', ' ', 7, "7"},
+};
+
+class ErrorUnterminated
+    : public ErrorReporterTest,
+      public ::testing::WithParamInterface<UnterminatedCase> {};
 
 TEST_P(ErrorUnterminated, EntryEndsInsideTheBuffer) {
-  gOverrun = GetParam();
+  const UnterminatedCase& c = GetParam();
+  gFirst = c.first;
+  gRest = c.rest;
   AdmBasicSuite careless = kDevHostAdmBasicSuite;
   careless.AdmGetListString = UnterminatedEntry;
   host.OfferSuite(kAdmBasicSuite, kAdmBasicSuiteVersion, &careless);
-  EXPECT_EQ(Report(Chars("AAAA")), Chars("AAAA"));
+  EXPECT_EQ(Report(c.code), c.code);
   ASSERT_NE(Dialog(), nullptr);
-  EXPECT_EQ(Dialog()->texts.at(2), "all A");
-  EXPECT_EQ(Dialog()->texts.at(3), "AAAA");
+  EXPECT_EQ(Dialog()->texts.at(2), "all of it");
+  EXPECT_EQ(Dialog()->texts.at(3), c.codeText);
 }
 
-INSTANTIATE_TEST_SUITE_P(Overruns, ErrorUnterminated, ::testing::Values(0, 1),
+INSTANTIATE_TEST_SUITE_P(Entries, ErrorUnterminated,
+                         ::testing::ValuesIn(kUnterminatedCases),
                          [](const auto& info) {
-                           return info.param ? "whole_buffer" : "whole_size";
+                           return std::string(info.param.name);
                          });
 
 // The walk ends against any host. Entry numbers are signed 16-bit, so the
