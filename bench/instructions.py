@@ -15,6 +15,7 @@ import os
 import re
 import sys
 
+TRIGGER = "desc: Trigger: Client Request: "
 PLUGIN_OBJECT = re.compile(r"QuasoPalette\.(so|aip)$")
 
 
@@ -25,8 +26,8 @@ def read_dump(path):
     skip_next_cost = False
     with open(path, encoding="utf-8", errors="replace") as dump:
         for line in dump:
-            if line.startswith("desc: Trigger: Client Request: "):
-                name = line.split(": ", 2)[2].strip()
+            if line.startswith(TRIGGER):
+                name = line[len(TRIGGER):].strip()
             elif line.startswith("totals:") or line.startswith("summary:"):
                 total = int(line.split()[1])
             elif line.startswith("ob="):

@@ -30,12 +30,11 @@ bool StartsDecimal(char c) { return c == '-' || (c >= '0' && c <= '9'); }
 // the conversion to 32 bits would not define (not a number, out of range)
 // gives 0, which no report carries.
 HostError CodeFromReal(float real) {
-  // The conversion itself cuts toward zero. No float lies between
-  // -2147483649 and -2147483648, so the range is that of the cut value.
-  if (!(real >= -2147483648.0f && real < 2147483648.0f)) return 0;
-  uint32_t low = static_cast<uint32_t>(static_cast<int32_t>(real)) & 0xFFFFu;
-  return low >= 0x8000u ? static_cast<HostError>(low) - 0x10000
-                        : static_cast<HostError>(low);
+  // The conversion itself cuts toward zero. Of the values it defines only
+  // -2147483648 has a magnitude of 2^31, and its low 16 bits are 0 anyway.
+  if (!(__builtin_fabsf(real) < 2147483648.0f)) return 0;
+  // A conversion to a narrower signed type keeps the low bits (GCC, Clang).
+  return static_cast<int16_t>(static_cast<int32_t>(real));
 }
 
 // A length-prefixed decimal text as a code, through the host's conversion.
