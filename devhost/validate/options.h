@@ -15,6 +15,7 @@ struct ValidateOptions {
   std::string json;               // --json FILE: the report as JSON
   double timeoutSeconds = 30;     // --timeout S: limit per test
   long session = 0;               // --session N: only session N, traced
+  bool help = false;              // --help: print the usage and stop
   // Hidden: this process is the child that runs test `child` and reports
   // its progress to `progress`.
   std::string child;
@@ -23,9 +24,9 @@ struct ValidateOptions {
 
 // Reads argv[1..argc) (argv[0] is "validate"). False with `error` saying
 // what is wrong and how to write it. A missing --seed takes one from the
-// clock.
+// clock. --help sets `help` and checks nothing else.
 bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
                           std::string* error);
 
 // The usage text.
-const char* ValidateUsage();
+std::string ValidateUsage();

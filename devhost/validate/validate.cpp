@@ -120,14 +120,13 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
 int RunValidate(int argc, char** argv) {
   ValidateOptions options;
   std::string error;
-  if (argc > 1 &&
-      (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-    std::cout << ValidateUsage();
-    return 0;
-  }
   if (!ParseValidateOptions(argc, argv, &options, &error)) {
     std::cerr << "quaso-devhost validate: " << error << "\n" << ValidateUsage();
     return 2;
+  }
+  if (options.help) {
+    std::cout << ValidateUsage();
+    return 0;
   }
   if (!options.child.empty()) return RunChildTest(options);
   if (options.list) {
