@@ -16,6 +16,7 @@ const std::map<std::string, std::string>& Needs() {
       {"--seed", "a whole number from 0"},
       {"--strictness", "a level from 1 to 10"},
       {"--json", "a file name"},
+      {"--junit", "a file name"},
       {"--timeout", "a number of seconds"},
       {"--session", "a session number from 1"},
       {"--child", "a test name"},
@@ -45,6 +46,12 @@ void Define(CLI::App& app, ValidateOptions* out, Texts* texts) {
       ->type_name("LEVEL");
   app.add_option("--json", out->json, "write the report as JSON to FILE")
       ->type_name("FILE");
+  app.add_option("--junit", out->junit,
+                 "write the report as JUnit XML to FILE: a test case a test")
+      ->type_name("FILE");
+  app.add_flag("--in-process", out->inProcess,
+               "with one --only: run the test in this process, for a "
+               "debugger (no time limit; a crash ends the validator)");
   app.add_option("--timeout", texts->timeout,
                  "limit of each test in seconds (default 30)")
       ->type_name("SECONDS");
@@ -149,6 +156,10 @@ bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
     return false;
   }
   if (!texts.positionals.empty()) out->plugin = texts.positionals[0];
+  if (out->inProcess && out->only.size() != 1) {
+    *error = "--in-process runs one test: name it with --only (see --list)";
+    return false;
+  }
   if (out->plugin.empty() && !out->list) {
     *error = "no plug-in given; pass the path of the library to validate";
     return false;

@@ -13,6 +13,8 @@ struct ValidateOptions {
   uint64_t seed = 0;              // --seed N: the random parts
   int strictness = 5;             // --strictness 1..10: how far they go
   std::string json;               // --json FILE: the report as JSON
+  std::string junit;              // --junit FILE: the report as JUnit XML
+  bool inProcess = false;         // --in-process: no child, for a debugger
   double timeoutSeconds = 30;     // --timeout S: limit per test
   long session = 0;               // --session N: only session N, traced
   bool help = false;              // --help: print the usage and stop
