@@ -68,6 +68,8 @@ void Define(CLI::App& app, Options* o, std::vector<std::string>* lists,
       "it runs that session and checks its expectations; without, it opens\n"
       "the host window for a person (Windows build).\n"
       "\"quaso-devhost validate --help\" tells of the validator.");
+  // As before CLI11: an option given again takes the later value.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_option("--script", o->script,
                  "run the session in FILE (docs/session-scripts.md)")
       ->type_name("FILE");
@@ -93,13 +95,15 @@ void Define(CLI::App& app, Options* o, std::vector<std::string>* lists,
   app.add_option("--list", *lists,
                  "string list ID from FILE, one entry a line (repeatable)")
       ->type_name("ID=FILE")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->allow_extra_args(false);
   app.add_option("--templates", o->templates,
                  "dialog templates for a plug-in without resources (the "
                  "native build), as \"template\" lines")
       ->type_name("FILE");
   app.add_option("PLUGIN", *plugins, "the plug-in (.aip, or the native .so)")
-      ->type_name("");
+      ->type_name("")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.allow_extras();
 }
 
@@ -119,7 +123,8 @@ int ParseOptions(int argc, char** argv, Options* o) {
     std::string name = what.substr(0, what.find(':'));
     if (name == "--list")
       std::cerr << "quaso-devhost: " << kListNeeds << "\n";
-    else if (name.rfind("--", 0) == 0 && e.get_name() == "ArgumentMismatch")
+    else if (name.rfind("--", 0) == 0 &&
+             what.find(" missing") != std::string::npos)
       std::cerr << "quaso-devhost: " << name << " needs a value\n";
     else
       std::cerr << "quaso-devhost: " << what << "\n" << app.help();

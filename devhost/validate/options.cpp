@@ -34,9 +34,12 @@ void Define(CLI::App& app, ValidateOptions* out, Texts* texts) {
       "Runs the interface's tests on PLUGIN, each in a process of its own;\n"
       "prints a table (test, status, time, reason) and exits 0 only when\n"
       "nothing failed, crashed or timed out.");
+  // As before CLI11: an option given again takes the later value.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.add_flag("--list", out->list, "print the tests and stop");
   app.add_option("--only", out->only, "run this test (repeatable)")
       ->type_name("NAME")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->allow_extra_args(false);
   app.add_option("--seed", texts->seed,
                  "seed of the random parts (default: from the clock)")
@@ -63,7 +66,8 @@ void Define(CLI::App& app, ValidateOptions* out, Texts* texts) {
   app.add_option("--child", out->child)->group("");
   app.add_option("--progress", out->progress)->group("");
   app.add_option("PLUGIN", texts->positionals, "the library to validate")
-      ->type_name("");
+      ->type_name("")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   app.allow_extras();
 }
 
@@ -90,7 +94,8 @@ std::string Explain(const CLI::ParseError& e) {
   std::string what = e.what();
   std::string name = what.substr(0, what.find(':'));
   auto need = Needs().find(name);
-  if (need != Needs().end()) return name + " needs " + need->second;
+  if (need != Needs().end() && what.find(" missing") != std::string::npos)
+    return name + " needs " + need->second;
   return what;
 }
 

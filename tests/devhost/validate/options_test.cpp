@@ -50,6 +50,19 @@ TEST(ValidateOptions, EveryOptionKeepsItsMeaning) {
   EXPECT_TRUE(help.help);
 }
 
+// CTest's validations add their own --timeout after the one given them.
+TEST(ValidateOptions, AnOptionGivenAgainTakesTheLaterValue) {
+  ValidateOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--timeout", "60", "--seed", "1", "--only", "load",
+                     "--timeout", "10", "--seed", "2", "p.so"},
+                    &o, &error))
+      << error;
+  EXPECT_EQ(o.timeoutSeconds, 10);
+  EXPECT_EQ(o.seed, 2u);
+  EXPECT_EQ(o.only, std::vector<std::string>{"load"});
+}
+
 TEST(ValidateOptions, DefaultsWhenNotGiven) {
   ValidateOptions o;
   std::string error;
