@@ -70,6 +70,9 @@ void Define(CLI::App& app, Options* o, std::vector<std::string>* lists,
       "\"quaso-devhost validate --help\" tells of the validator.");
   // As before CLI11: an option given again takes the later value.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  // CLI11 on Windows would read "/path" as an option; paths come that way
+  // under Wine and from other tools.
+  app.allow_windows_style_options(false);
   app.add_option("--script", o->script,
                  "run the session in FILE (docs/session-scripts.md)")
       ->type_name("FILE");

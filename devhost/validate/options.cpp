@@ -36,6 +36,9 @@ void Define(CLI::App& app, ValidateOptions* out, Texts* texts) {
       "nothing failed, crashed or timed out.");
   // As before CLI11: an option given again takes the later value.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  // CLI11 on Windows would read "/path" as an option; paths come that way
+  // under Wine and from other tools.
+  app.allow_windows_style_options(false);
   app.add_flag("--list", out->list, "print the tests and stop");
   app.add_option("--only", out->only, "run this test (repeatable)")
       ->type_name("NAME")

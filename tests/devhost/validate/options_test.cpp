@@ -42,6 +42,11 @@ TEST(ValidateOptions, EveryOptionKeepsItsMeaning) {
   EXPECT_EQ(child.child, "load");
   EXPECT_EQ(child.progress, "p.txt");
 
+  // A path from the root is a plug-in on every system, not an option.
+  ValidateOptions rooted;
+  ASSERT_TRUE(Parse({"/plug-ins/x.aip"}, &rooted, &error)) << error;
+  EXPECT_EQ(rooted.plugin, "/plug-ins/x.aip");
+
   ValidateOptions list;
   ASSERT_TRUE(Parse({"--list"}, &list, &error)) << error;
   EXPECT_TRUE(list.list);
