@@ -13,8 +13,11 @@ struct ValidateOptions {
   uint64_t seed = 0;              // --seed N: the random parts
   int strictness = 5;             // --strictness 1..10: how far they go
   std::string json;               // --json FILE: the report as JSON
+  std::string junit;              // --junit FILE: the report as JUnit XML
+  bool inProcess = false;         // --in-process: no child, for a debugger
   double timeoutSeconds = 30;     // --timeout S: limit per test
   long session = 0;               // --session N: only session N, traced
+  bool help = false;              // --help: print the usage and stop
   // Hidden: this process is the child that runs test `child` and reports
   // its progress to `progress`.
   std::string child;
@@ -23,9 +26,9 @@ struct ValidateOptions {
 
 // Reads argv[1..argc) (argv[0] is "validate"). False with `error` saying
 // what is wrong and how to write it. A missing --seed takes one from the
-// clock.
+// clock. --help sets `help` and checks nothing else.
 bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
                           std::string* error);
 
 // The usage text.
-const char* ValidateUsage();
+std::string ValidateUsage();

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "devhost/validate/catalogue.h"
+#include "devhost/validate/junit_report.h"
 #include "devhost/validate/options.h"
 #include "devhost/validate/process.h"
 #include "devhost/validate/progress.h"
@@ -115,19 +116,49 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
   return result;
 }
 
+// Runs the one test given with --only in this process, so that a debugger
+// stops where the plug-in faults: no time limit, and a crash ends the
+// validator. The verdict is judged as a child's would be.
+TestResult RunInProcess(const ValidationTest& test,
+                        const ValidateOptions& options) {
+  TestResult result;
+  result.name = test.name;
+  result.description = test.description;
+  std::string progress = TemporaryFile(test.name);
+  remove(progress.c_str());
+  auto start = std::chrono::steady_clock::now();
+  {
+    ProgressWriter writer(progress);
+    SessionHarness harness(options, writer, std::cout);
+    test.run(harness);
+    writer.Result(harness.status(), harness.failedSession(), harness.reason());
+  }
+  result.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+          .count();
+  ProgressReport report = ReadProgress(progress);
+  remove(progress.c_str());
+  result.breaches = report.breaches;
+  result.sessions = report.sessions;
+  result.injected = report.injected;
+  result.imbalances = report.imbalances;
+  result.status = report.status;
+  result.reason = report.reason;
+  return result;
+}
+
 }  // namespace
 
 int RunValidate(int argc, char** argv) {
   ValidateOptions options;
   std::string error;
-  if (argc > 1 &&
-      (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-    std::cout << ValidateUsage();
-    return 0;
-  }
   if (!ParseValidateOptions(argc, argv, &options, &error)) {
     std::cerr << "quaso-devhost validate: " << error << "\n" << ValidateUsage();
     return 2;
+  }
+  if (options.help) {
+    std::cout << ValidateUsage();
+    return 0;
   }
   if (!options.child.empty()) return RunChildTest(options);
   if (options.list) {
@@ -151,11 +182,19 @@ int RunValidate(int argc, char** argv) {
   }
   std::string self = SelfPath();
   std::cout << "validating " << options.plugin << " (seed " << options.seed
-            << ", strictness " << options.strictness << ", "
-            << options.timeoutSeconds << " s a test)\n";
+            << ", strictness " << options.strictness << ", ";
+  if (options.inProcess)
+    std::cout << "in this process)\n";
+  else
+    std::cout << options.timeoutSeconds << " s a test)\n";
   std::vector<TestResult> results;
   bool loadFailed = false;
   for (const ValidationTest* test : chosen) {
+    if (options.inProcess) {
+      results.push_back(RunInProcess(*test, options));
+      PrintRow(std::cout, results.back());
+      continue;
+    }
     TestResult result;
     if (loadFailed) {
       result.name = test->name;
@@ -174,6 +213,14 @@ int RunValidate(int argc, char** argv) {
     ReportHeader header{options.plugin, options.seed, options.strictness,
                         options.timeoutSeconds};
     if (!WriteJsonReport(options.json, header, results, &error)) {
+      std::cerr << "quaso-devhost validate: " << error << "\n";
+      return 2;
+    }
+  }
+  if (!options.junit.empty()) {
+    ReportHeader header{options.plugin, options.seed, options.strictness,
+                        options.timeoutSeconds};
+    if (!WriteJUnitReport(options.junit, header, results, &error)) {
       std::cerr << "quaso-devhost validate: " << error << "\n";
       return 2;
     }
