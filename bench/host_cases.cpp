@@ -1,9 +1,6 @@
-// What the development host's trace costs: one whole run of the plug-in,
-// start-up to shut-down, with the host tracing and checking every call and
-// without. Loading the library is left out; it costs the same either way.
+// Loading the library is left out; it costs the same either way.
 #include "bench/host_cases.h"
 
-#include "devhost/plugin_file/session.h"
 #include "host/names.h"
 #include "tests/support/plugin_templates.h"
 
@@ -12,37 +9,43 @@ constexpr char kMenuItemName[] = "Quaso Palette Menu Item";
 constexpr int32_t kMessageList = 16050;
 }  // namespace
 
-void StandardRun(benchmark::State& state, const char* pluginPath,
-                 bool tracing) {
-  DevHost host;
-  AddPluginTemplates(host.dialogs);
-  PluginSession session(host, pluginPath);
-  if (!session.Load()) {
-    state.SkipWithError(session.error().c_str());
+StandardRuns::StandardRuns(const char* pluginPath)
+    : session_(host_, pluginPath) {
+  AddPluginTemplates(host_.dialogs);
+  if (!session_.Load()) {
+    error_ = session_.error();
     return;
   }
-  host.lists.SetEntries(kMessageList,
-                        {"fnS!", "A suite the plug-in needs is missing.", "0",
-                         "The plug-in met an unexpected error."});
-  host.set_tracing(tracing);
-  for (auto _ : state) {
-    session.Startup();
-    session.ApplicationStarted();
-    for (int i = 0; i < 2; ++i) {
-      session.OpenMenus();
-      session.ChooseMenuItem(kMenuItemName);
+  host_.lists.SetEntries(kMessageList,
+                         {"fnS!", "A suite the plug-in needs is missing.", "0",
+                          "The plug-in met an unexpected error."});
+}
+
+void StandardRuns::Run(int64_t iterations, bool tracing) {
+  host_.set_tracing(tracing);
+  for (int64_t i = 0; i < iterations; ++i) {
+    session_.Startup();
+    session_.ApplicationStarted();
+    for (int n = 0; n < 2; ++n) {
+      session_.OpenMenus();
+      session_.ChooseMenuItem(kMenuItemName);
     }
-    session.About();
-    session.Shutdown();
+    session_.About();
+    session_.Shutdown();
     // The alert and the Error dialog: a message that lacks a suite.
-    host.WithholdSuite(kAdmIconSuite);
-    session.Send(kCallerSpInterface, "Frobnicate");
-    host.ClearFaults();
-    host.trace().Clear();
-    host.alerts.clear();
-    host.dialogs.modalLog.clear();
+    host_.WithholdSuite(kAdmIconSuite);
+    session_.Send(kCallerSpInterface, "Frobnicate");
+    host_.ClearFaults();
+    host_.trace().Clear();
+    host_.alerts.clear();
+    host_.dialogs.modalLog.clear();
   }
-  host.set_tracing(true);
-  if (!host.Unbalanced().empty() || !host.violations().empty())
-    state.SkipWithError("the run left the host unbalanced");
+  host_.set_tracing(true);
+}
+
+std::string StandardRuns::Leftovers() {
+  std::string out;
+  for (const std::string& line : host_.Unbalanced()) out += line + "; ";
+  for (const std::string& line : host_.violations()) out += line + "; ";
+  return out;
 }

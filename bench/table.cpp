@@ -2,16 +2,12 @@
 
 #include <stdio.h>
 
-#include <ostream>
-
 namespace {
 
 std::string Time(double ns) {
   char text[32];
-  if (ns < 0)
-    snprintf(text, sizeof text, "-");
-  else if (ns < 10000)
-    snprintf(text, sizeof text, "%.0f ns", ns);
+  if (ns < 10000)
+    snprintf(text, sizeof text, "%.1f ns", ns);
   else
     snprintf(text, sizeof text, "%.1f us", ns / 1000);
   return text;
@@ -19,76 +15,51 @@ std::string Time(double ns) {
 
 }  // namespace
 
-bool TableReporter::ReportContext(const Context& context) {
-  PrintBasicContext(&GetErrorStream(), context);
-  return true;
-}
-
-void TableReporter::ReportRuns(const std::vector<Run>& runs) {
-  for (const Run& run : runs) {
-    std::string name = run.run_name.str();
-    if (run.error_occurred) {
-      errors_.push_back(name + ": " + run.error_message);
+bool PrintTable(std::ostream& out, const Table& table) {
+  char line[256];
+  out << table.title << "\n\n";
+  snprintf(line, sizeof line, "| %-30s | %10s | %10s | %6s | %11s | %5s |\n",
+           "case", table.firstColumn.c_str(), table.secondColumn.c_str(),
+           "ratio", "range", "goal");
+  out << line;
+  out << "|--------------------------------|-----------:|-----------:|"
+         "-------:|-------------|------:|\n";
+  std::vector<std::string> over, errors;
+  for (const TableRow& row : table.rows) {
+    if (!row.error.empty()) {
+      errors.push_back(row.title + ": " + row.error);
       continue;
     }
-    if (run.run_type == Run::RT_Aggregate) continue;
-    // The fastest repetition stands for the case: on a shared machine,
-    // others' work only ever adds time.
-    double ns = run.GetAdjustedCPUTime() *
-                (1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit));
-    auto known = nanoseconds_.find(name);
-    if (known == nanoseconds_.end() || ns < known->second)
-      nanoseconds_[name] = ns;
-  }
-  GetErrorStream() << "." << std::flush;
-}
-
-void TableReporter::Finalize() {
-  std::ostream& out = GetOutputStream();
-  out << "\n";
-  auto find = [this](const std::string& name) {
-    auto found = nanoseconds_.find(name);
-    return found == nanoseconds_.end() ? -1.0 : found->second;
-  };
-  char line[256];
-  for (const Table& table : tables_) {
-    std::vector<std::string> over;
-    bool any = false;
-    for (const TableRow& row : table.rows)
-      any = any || find(row.first) >= 0 || find(row.second) >= 0;
-    if (!any) continue;
-    out << table.title << "\n\n";
-    snprintf(line, sizeof line, "| %-32s | %12s | %12s | %6s |\n", "case",
-             table.firstColumn.c_str(), table.secondColumn.c_str(), "ratio");
+    if (row.rounds.empty()) continue;
+    std::vector<double> firsts, seconds, ratios;
+    for (const Comparison& c : row.rounds) {
+      firsts.push_back(c.firstNs);
+      seconds.push_back(c.secondNs);
+      ratios.push_back(c.ratio);
+    }
+    Spread ratio = SpreadOf(ratios);
+    char range[32], goal[16] = "";
+    snprintf(range, sizeof range, "%.2f - %.2f", ratio.low, ratio.high);
+    if (row.goal > 0) snprintf(goal, sizeof goal, "%.2f", row.goal);
+    snprintf(line, sizeof line,
+             "| %-30s | %10s | %10s | %6.2f | %11s | %5s |\n",
+             row.title.c_str(), Time(SpreadOf(firsts).median).c_str(),
+             Time(SpreadOf(seconds).median).c_str(), ratio.median, range, goal);
     out << line;
-    out << "|----------------------------------|-------------:|"
-           "-------------:|-------:|\n";
-    for (const TableRow& row : table.rows) {
-      double first = find(row.first);
-      double second = find(row.second);
-      if (first < 0 && second < 0) continue;
-      char ratio[16] = "-";
-      if (first >= 0 && second > 0) {
-        snprintf(ratio, sizeof ratio, "%.2f", first / second);
-        if (row.goal && table.goal > 0 && first / second > table.goal)
-          over.push_back(row.title);
-      }
-      snprintf(line, sizeof line, "| %-32s | %12s | %12s | %6s |\n",
-               row.title.c_str(), Time(first).c_str(), Time(second).c_str(),
-               ratio);
-      out << line;
-    }
-    if (table.goal > 0) {
-      snprintf(line, sizeof line, "%.2f", table.goal);
-      if (over.empty()) {
-        out << "\nEvery message case is at or under " << line << ".\n";
-      } else {
-        out << "\nOver " << line << ":";
-        for (const std::string& title : over) out << " " << title << ";";
-        out << "\n";
-      }
-    }
-    out << "\n";
+    if (row.goal > 0 && ratio.median > row.goal) over.push_back(row.title);
   }
-  for (const std::string& error : errors_) out << "ERROR " << error << "\n";
+  bool goals = false;
+  for (const TableRow& row : table.rows) goals = goals || row.goal > 0;
+  if (goals) {
+    if (over.empty()) {
+      out << "\nEvery median is within its goal.\n";
+    } else {
+      out << "\nOver the goal:";
+      for (const std::string& title : over) out << " " << title << ";";
+      out << "\n";
+    }
+  }
+  for (const std::string& error : errors) out << "ERROR " << error << "\n";
+  out << "\n";
+  return errors.empty();
 }

@@ -1,42 +1,27 @@
-// Prints the results as tables of pairs instead of one line per benchmark:
-// a row puts two measurements side by side with their ratio.
+// Prints the comparisons as tables: for each case the two sides' times and
+// the ratio's median over the rounds, with its lowest and highest.
 #pragma once
 
-#include <benchmark/benchmark.h>
-
-#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "bench/measure.h"
+
 struct TableRow {
   std::string title;
-  std::string first;  // benchmark names
-  std::string second;
-  bool goal = false;  // the ratio is held to the table's goal
+  double goal = 0;  // the median ratio's limit, 0 for none
+  std::vector<Comparison> rounds;
+  std::string error;  // why the case could not be measured
 };
 
 struct Table {
   std::string title;
   std::string firstColumn;
   std::string secondColumn;
-  double goal = 0;  // 0 for none
   std::vector<TableRow> rows;
 };
 
-class TableReporter : public benchmark::BenchmarkReporter {
- public:
-  explicit TableReporter(std::vector<Table> tables)
-      : tables_(std::move(tables)) {}
-
-  bool ReportContext(const Context& context) override;
-  void ReportRuns(const std::vector<Run>& runs) override;
-  void Finalize() override;
-
-  // Benchmarks that stopped with an error, one line each.
-  const std::vector<std::string>& errors() const { return errors_; }
-
- private:
-  std::vector<Table> tables_;
-  std::map<std::string, double> nanoseconds_;  // by benchmark name
-  std::vector<std::string> errors_;
-};
+// The table, then a line naming every row whose median is over its goal.
+// False when a row could not be measured.
+bool PrintTable(std::ostream& out, const Table& table);

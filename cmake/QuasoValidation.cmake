@@ -1,6 +1,6 @@
 # quaso_add_validation(NAME PLUGIN [STRICTNESS n] [SEED n] [TIMEOUT seconds]
 #                      [HOST target-or-path] [PLUGIN_ENV variable]
-#                      [TESTS name...] [SINGLE])
+#                      [TESTS name...] [SINGLE] [JUNIT folder])
 #
 # Registers a validation of PLUGIN (a target or a path) as CTest tests, one
 # per validator test, named NAME.<test>; with SINGLE, as one test NAME that
@@ -10,13 +10,18 @@
 # CMAKE_CROSSCOMPILING_EMULATOR. With PLUGIN_ENV, the environment variable of
 # that name, when set while the tests run, names the plug-in instead. The
 # seed defaults to 1 so that a run can be repeated; the strictness to 5.
+# With JUNIT, each CTest test also writes its JUnit XML report to
+# folder/<CTest test name>.xml, for a CI dashboard to collect.
 set(QUASO_VALIDATION_TESTS load life_cycle balance fault_sweep withheld_suites
     random_messages host_quirks)
 set(QUASO_RUN_WITH_PLUGIN ${CMAKE_CURRENT_LIST_DIR}/run_with_plugin.cmake)
 
 function(quaso_add_validation name plugin)
-  cmake_parse_arguments(V "SINGLE" "STRICTNESS;SEED;TIMEOUT;HOST;PLUGIN_ENV" "TESTS"
-                        ${ARGN})
+  cmake_parse_arguments(V "SINGLE" "STRICTNESS;SEED;TIMEOUT;HOST;PLUGIN_ENV;JUNIT"
+                        "TESTS" ${ARGN})
+  if(V_JUNIT)
+    file(MAKE_DIRECTORY ${V_JUNIT})
+  endif()
   foreach(default STRICTNESS=5 SEED=1 TIMEOUT=30 HOST=quaso-devhost)
     string(REPLACE "=" ";" pair ${default})
     list(GET pair 0 key)
@@ -56,6 +61,9 @@ function(quaso_add_validation name plugin)
     string(SUBSTRING "${run}" 0 ${equals} test_name)
     math(EXPR from "${equals} + 1")
     string(SUBSTRING "${run}" ${from} -1 only)
+    if(V_JUNIT)
+      string(APPEND only "--junit|${V_JUNIT}/${test_name}.xml|")
+    endif()
     add_test(NAME ${test_name}
       COMMAND ${CMAKE_COMMAND} "-DPROGRAM=${host}" "-DEMULATOR=${emulator}"
               "-DPLUGIN=${path}" "-DPLUGIN_ENV=${V_PLUGIN_ENV}"

@@ -170,11 +170,16 @@ bool ParseNumber(const TextToken& token, int32_t* out) {
     return true;
   }
   if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    // Digits alone: strtoul would also take blanks, a sign, a second "0x"
+    // and stop at a zero byte inside the word.
     if (s.size() > 10) return false;
-    char* end = nullptr;
-    unsigned long value = strtoul(s.c_str() + 2, &end, 16);
-    if (*end != 0 || s[2] == '-' || s[2] == '+') return false;
-    *out = static_cast<int32_t>(static_cast<uint32_t>(value));
+    uint32_t value = 0;
+    for (size_t i = 2; i < s.size(); ++i) {
+      int digit = HexDigit(s[i]);
+      if (digit < 0) return false;
+      value = value << 4 | static_cast<uint32_t>(digit);
+    }
+    *out = static_cast<int32_t>(value);
     return true;
   }
   return ParseInt32(token, out);

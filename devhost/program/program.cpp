@@ -3,6 +3,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include <CLI/CLI.hpp>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -38,27 +39,6 @@ struct Options {
   std::map<int32_t, std::string> lists;
 };
 
-constexpr char kUsage[] =
-    "usage: quaso-devhost [options] PLUGIN\n"
-    "Loads PLUGIN and runs it as the application does. With --script FILE\n"
-    "it runs that session and checks its expectations; without, it opens\n"
-    "the host window for a person (Windows build).\n"
-    "  --script FILE        run the session in FILE "
-    "(docs/session-scripts.md)\n"
-    "  --snapshots DIR      where snapshot steps write (default: beside "
-    "the script's preferences)\n"
-    "  --trace              print each host call as it happens (interactive)\n"
-    "  --quiet              print the steps without the host calls\n"
-    "  --unload-between     unload and load the library again between "
-    "steps\n"
-    "                       while it holds no access reference\n"
-    "  --preferences FILE   keep the host's preferences in FILE (default: "
-    "quaso-devhost-preferences.txt beside PLUGIN)\n"
-    "  --no-preferences     keep them in memory only\n"
-    "  --list ID=FILE       string list ID from FILE, one entry a line\n"
-    "  --templates FILE     dialog templates for a plug-in without resources\n"
-    "                       (the native build), as \"template\" lines\n";
-
 // "ID=FILE" with a whole decimal ID.
 bool ParseListArgument(const std::string& arg, int32_t* id, std::string* file) {
   size_t equals = arg.find('=');
@@ -78,59 +58,108 @@ std::string DirectoryOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+constexpr char kListNeeds[] =
+    "--list needs ID=FILE, for example --list 16050=messages.txt";
+
+void Define(CLI::App& app, Options* o, std::vector<std::string>* lists,
+            std::vector<std::string>* plugins) {
+  app.description(
+      "Loads PLUGIN and runs it as the application does. With --script FILE\n"
+      "it runs that session and checks its expectations; without, it opens\n"
+      "the host window for a person (Windows build).\n"
+      "\"quaso-devhost validate --help\" tells of the validator.");
+  // As before CLI11: an option given again takes the later value.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  // CLI11 on Windows would read "/path" as an option; paths come that way
+  // under Wine and from other tools.
+  app.allow_windows_style_options(false);
+  app.add_option("--script", o->script,
+                 "run the session in FILE (docs/session-scripts.md)")
+      ->type_name("FILE");
+  app.add_option("--snapshots", o->snapshots,
+                 "where snapshot steps write (default: beside the "
+                 "preferences)")
+      ->type_name("DIR");
+  app.add_flag("--trace", o->liveTrace,
+               "print each host call as it happens (interactive)");
+  app.add_flag_callback(
+      "--quiet", [o] { o->printTrace = false; },
+      "print the steps without the host calls");
+  app.add_flag("--unload-between", o->cycleLibrary,
+               "unload and load the library again between steps while it "
+               "holds no access reference");
+  app.add_option("--preferences", o->preferences,
+                 "keep the host's preferences in FILE (default: "
+                 "quaso-devhost-preferences.txt beside PLUGIN)")
+      ->type_name("FILE");
+  app.add_flag_callback(
+      "--no-preferences", [o] { o->keepPreferences = false; },
+      "keep them in memory only");
+  app.add_option("--list", *lists,
+                 "string list ID from FILE, one entry a line (repeatable)")
+      ->type_name("ID=FILE")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->allow_extra_args(false);
+  app.add_option("--templates", o->templates,
+                 "dialog templates for a plug-in without resources (the "
+                 "native build), as \"template\" lines")
+      ->type_name("FILE");
+  app.add_option("PLUGIN", *plugins, "the plug-in (.aip, or the native .so)")
+      ->type_name("")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.allow_extras();
+}
+
 // Reads the options; returns -1 to go on, or the exit code.
 int ParseOptions(int argc, char** argv, Options* o) {
-  auto value = [&](int& i, const char* name, std::string* out) {
-    if (i + 1 == argc) {
+  std::vector<std::string> lists, plugins;
+  CLI::App app("", "quaso-devhost");
+  Define(app, o, &lists, &plugins);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << app.help();
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    // CLI11 names the option first: "--script: 1 required FILE missing".
+    std::string what = e.what();
+    std::string name = what.substr(0, what.find(':'));
+    if (name == "--list")
+      std::cerr << "quaso-devhost: " << kListNeeds << "\n";
+    else if (name.rfind("--", 0) == 0 &&
+             what.find(" missing") != std::string::npos)
       std::cerr << "quaso-devhost: " << name << " needs a value\n";
-      return false;
-    }
-    *out = argv[++i];
-    return true;
-  };
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--quiet") {
-      o->printTrace = false;
-    } else if (arg == "--trace") {
-      o->liveTrace = true;
-    } else if (arg == "--unload-between") {
-      o->cycleLibrary = true;
-    } else if (arg == "--no-preferences") {
-      o->keepPreferences = false;
-    } else if (arg == "--preferences") {
-      if (!value(i, "--preferences", &o->preferences)) return kExitUsage;
-    } else if (arg == "--script") {
-      if (!value(i, "--script", &o->script)) return kExitUsage;
-    } else if (arg == "--templates") {
-      if (!value(i, "--templates", &o->templates)) return kExitUsage;
-    } else if (arg == "--snapshots") {
-      if (!value(i, "--snapshots", &o->snapshots)) return kExitUsage;
-    } else if (arg == "--list") {
-      int32_t id = 0;
-      std::string file;
-      if (i + 1 == argc || !ParseListArgument(argv[i + 1], &id, &file)) {
-        std::cerr << "quaso-devhost: --list needs ID=FILE, for example "
-                     "--list 16050=messages.txt\n";
-        return kExitUsage;
-      }
-      o->lists[id] = file;
-      ++i;
-    } else if (arg == "--help" || arg == "-h") {
-      std::cout << kUsage;
-      return 0;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      std::cerr << "quaso-devhost: unknown option " << arg << "\n" << kUsage;
-      return kExitUsage;
-    } else {
-      o->path = arg;
-    }
+    else
+      std::cerr << "quaso-devhost: " << what << "\n" << app.help();
+    return kExitUsage;
   }
-  if (o->path.empty()) {
+  for (const std::string& extra : app.remaining()) {
+    std::cerr << "quaso-devhost: unknown option " << extra << "\n"
+              << app.help();
+    return kExitUsage;
+  }
+  for (const std::string& list : lists) {
+    int32_t id = 0;
+    std::string file;
+    if (!ParseListArgument(list, &id, &file)) {
+      std::cerr << "quaso-devhost: " << kListNeeds << ", not \"" << list
+                << "\"\n";
+      return kExitUsage;
+    }
+    o->lists[id] = file;
+  }
+  if (plugins.size() > 1) {
+    std::cerr << "quaso-devhost: more than one plug-in given (\"" << plugins[0]
+              << "\", \"" << plugins[1]
+              << "\"); the host loads one at a time\n";
+    return kExitUsage;
+  }
+  if (plugins.empty()) {
     std::cerr << "quaso-devhost: no plug-in given; pass the path of the "
                  "plug-in (.aip, or the native .so)\n";
     return kExitUsage;
   }
+  o->path = plugins[0];
   if (o->keepPreferences && o->preferences.empty())
     o->preferences = DirectoryOf(o->path) + kDefaultPreferences;
   if (!o->keepPreferences) o->preferences.clear();

@@ -3,122 +3,190 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <CLI/CLI.hpp>
+#include <map>
+
 namespace {
 
-bool Integer(const char* text, long long low, long long high, long long* out) {
+// What each option's value must be, for the messages; CLI11 takes every
+// value as text and the checks below give the errors a person can act on.
+const std::map<std::string, std::string>& Needs() {
+  static const std::map<std::string, std::string> needs = {
+      {"--only", "a test name (see --list)"},
+      {"--seed", "a whole number from 0"},
+      {"--strictness", "a level from 1 to 10"},
+      {"--json", "a file name"},
+      {"--junit", "a file name"},
+      {"--timeout", "a number of seconds"},
+      {"--session", "a session number from 1"},
+      {"--reproducers", "a folder"},
+      {"--child", "a test name"},
+      {"--after", "a session number"},
+      {"--progress", "a file name"}};
+  return needs;
+}
+
+struct Texts {
+  std::string seed, strictness, timeout, session, after;
+  std::vector<std::string> positionals;
+};
+
+void Define(CLI::App& app, ValidateOptions* out, Texts* texts) {
+  app.description(
+      "Runs the interface's tests on PLUGIN, each in a process of its own;\n"
+      "prints a table (test, status, time, reason) and exits 0 only when\n"
+      "nothing failed, crashed or timed out.");
+  // As before CLI11: an option given again takes the later value.
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  // CLI11 on Windows would read "/path" as an option; paths come that way
+  // under Wine and from other tools.
+  app.allow_windows_style_options(false);
+  app.add_flag("--list", out->list, "print the tests and stop");
+  app.add_option("--only", out->only, "run this test (repeatable)")
+      ->type_name("NAME")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->allow_extra_args(false);
+  app.add_option("--seed", texts->seed,
+                 "seed of the random parts (default: from the clock)")
+      ->type_name("N");
+  app.add_option("--strictness", texts->strictness,
+                 "how far the long tests go, 1..10 (default 5)")
+      ->type_name("LEVEL");
+  app.add_option("--json", out->json, "write the report as JSON to FILE")
+      ->type_name("FILE");
+  app.add_option("--junit", out->junit,
+                 "write the report as JUnit XML to FILE: a test case a test")
+      ->type_name("FILE");
+  app.add_flag("--in-process", out->inProcess,
+               "with one --only: run the test in this process, for a "
+               "debugger (no time limit; a crash ends the validator)");
+  app.add_option("--timeout", texts->timeout,
+                 "limit of each test in seconds (default 30)")
+      ->type_name("SECONDS");
+  app.add_option("--session", texts->session,
+                 "with --only: run that session alone, printing its steps "
+                 "and host calls as they happen")
+      ->type_name("N");
+  app.add_flag("--hostile", out->hostile,
+               "besides what a host that follows the interface may do, what "
+               "only a hostile host does; each finding says which (also "
+               "from strictness 9; --list prints the table)");
+  app.add_option("--reproducers", out->reproducers,
+                 "write each failing session as a session script into DIR")
+      ->type_name("DIR");
+  // The child's side of the run, not for people: the empty group hides them.
+  app.add_option("--child", out->child)->group("");
+  app.add_option("--progress", out->progress)->group("");
+  app.add_option("--after", texts->after)->group("");
+  app.add_option("PLUGIN", texts->positionals, "the library to validate")
+      ->type_name("")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  app.allow_extras();
+}
+
+bool Integer(const std::string& text, long long low, long long high,
+             long long* out) {
   char* end = nullptr;
-  long long value = strtoll(text, &end, 10);
-  if (!*text || *end || value < low || value > high) return false;
+  long long value = strtoll(text.c_str(), &end, 10);
+  if (text.empty() || *end || value < low || value > high) return false;
   *out = value;
   return true;
 }
 
+// The option's text as a whole number within [low, high].
+bool IntegerOption(const char* name, const std::string& text, long long low,
+                   long long high, long long* number, std::string* error) {
+  if (Integer(text, low, high, number)) return true;
+  *error = std::string(name) + " needs " + Needs().at(name) + ", not \"" +
+           text + "\"";
+  return false;
+}
+
+// CLI11's own message names the option first ("--seed: 1 required ...").
+std::string Explain(const CLI::ParseError& e) {
+  std::string what = e.what();
+  std::string name = what.substr(0, what.find(':'));
+  auto need = Needs().find(name);
+  if (need != Needs().end() && what.find(" missing") != std::string::npos)
+    return name + " needs " + need->second;
+  return what;
+}
+
 }  // namespace
 
-const char* ValidateUsage() {
-  return "usage: quaso-devhost validate [--list] [--only NAME]... [--seed N]\n"
-         "         [--strictness 1..10] [--json FILE] [--timeout SECONDS]\n"
-         "         [--session N] [--hostile] [--reproducers DIR] PLUGIN\n"
-         "Runs the interface's tests on PLUGIN, each in a process of its own;\n"
-         "prints a table (test, status, time, reason) and exits 0 only when\n"
-         "nothing failed, crashed or timed out. --strictness (default 5) sets\n"
-         "how far the long tests go; --timeout (default 30) limits each test;\n"
-         "--session N runs only that session of the tests given with --only\n"
-         "and prints its host calls as they happen. The default run takes "
-         "only\n"
-         "what a host that follows the interface may do; --hostile (and\n"
-         "strictness 9 and above) adds what only a hostile host does, and "
-         "each\n"
-         "finding says which kind of session found it. --list prints the\n"
-         "table. --reproducers DIR writes each failing session as a script.\n";
+std::string ValidateUsage() {
+  ValidateOptions options;
+  Texts texts;
+  CLI::App app("", "quaso-devhost validate");
+  Define(app, &options, &texts);
+  return app.help();
 }
 
 bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
                           std::string* error) {
-  bool seedGiven = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto value = [&](const char* what) -> const char* {
-      if (i + 1 < argc) return argv[++i];
-      *error = arg + " needs " + what;
-      return nullptr;
-    };
-    // The option's value as a whole number within [low, high].
-    auto integer = [&](const char* what, long long low, long long high,
-                       long long* number) {
-      const char* text = value(what);
-      if (!text) return false;
-      if (Integer(text, low, high, number)) return true;
-      *error = arg + " needs " + what + ", not \"" + text + "\"";
+  Texts texts;
+  CLI::App app("", "quaso-devhost validate");
+  Define(app, out, &texts);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out->help = true;
+    return true;
+  } catch (const CLI::ParseError& e) {
+    *error = Explain(e);
+    return false;
+  }
+  for (const std::string& extra : app.remaining()) {
+    *error = "unknown option " + extra;
+    return false;
+  }
+  long long number = 0;
+  if (app.count("--seed")) {
+    if (!IntegerOption("--seed", texts.seed, 0, INT64_MAX, &number, error))
       return false;
-    };
-    long long number = 0;
-    if (arg == "--list") {
-      out->list = true;
-    } else if (arg == "--only") {
-      const char* name = value("a test name (see --list)");
-      if (!name) return false;
-      out->only.push_back(name);
-    } else if (arg == "--seed") {
-      if (!integer("a whole number from 0", 0, INT64_MAX, &number))
-        return false;
-      out->seed = static_cast<uint64_t>(number);
-      seedGiven = true;
-    } else if (arg == "--strictness") {
-      if (!integer("a level from 1 to 10", 1, 10, &number)) return false;
-      out->strictness = static_cast<int>(number);
-    } else if (arg == "--json") {
-      const char* file = value("a file name");
-      if (!file) return false;
-      out->json = file;
-    } else if (arg == "--timeout") {
-      const char* text = value("a number of seconds");
-      if (!text) return false;
-      char* end = nullptr;
-      double seconds = strtod(text, &end);
-      if (!*text || *end || !(seconds > 0) || seconds > 86400) {
-        *error = "--timeout needs seconds above 0, not \"" + std::string(text) +
-                 "\"";
-        return false;
-      }
-      out->timeoutSeconds = seconds;
-    } else if (arg == "--session") {
-      if (!integer("a session number from 1", 1, 1000000000, &number))
-        return false;
-      out->session = static_cast<long>(number);
-    } else if (arg == "--hostile") {
-      out->hostile = true;
-    } else if (arg == "--reproducers") {
-      const char* dir = value("a folder");
-      if (!dir) return false;
-      out->reproducers = dir;
-    } else if (arg == "--child") {
-      const char* name = value("a test name");
-      if (!name) return false;
-      out->child = name;
-    } else if (arg == "--after") {
-      if (!integer("a session number", 0, 1000000000, &number)) return false;
-      out->after = static_cast<long>(number);
-    } else if (arg == "--progress") {
-      const char* file = value("a file name");
-      if (!file) return false;
-      out->progress = file;
-    } else if (!arg.empty() && arg[0] == '-') {
-      *error = "unknown option " + arg;
+    out->seed = static_cast<uint64_t>(number);
+  } else {
+    out->seed = static_cast<uint64_t>(time(nullptr)) % 1000000;
+  }
+  if (app.count("--strictness")) {
+    if (!IntegerOption("--strictness", texts.strictness, 1, 10, &number, error))
       return false;
-    } else if (!out->plugin.empty()) {
-      *error = "more than one plug-in given (\"" + out->plugin + "\", \"" +
-               arg + "\"); validate one at a time";
+    out->strictness = static_cast<int>(number);
+  }
+  if (app.count("--timeout")) {
+    char* end = nullptr;
+    double seconds = strtod(texts.timeout.c_str(), &end);
+    if (texts.timeout.empty() || *end || !(seconds > 0) || seconds > 86400) {
+      *error = "--timeout needs seconds above 0, not \"" + texts.timeout + "\"";
       return false;
-    } else {
-      out->plugin = arg;
     }
+    out->timeoutSeconds = seconds;
+  }
+  if (app.count("--session")) {
+    if (!IntegerOption("--session", texts.session, 1, 1000000000, &number,
+                       error))
+      return false;
+    out->session = static_cast<long>(number);
+  }
+  if (app.count("--after")) {
+    if (!IntegerOption("--after", texts.after, 0, 1000000000, &number, error))
+      return false;
+    out->after = static_cast<long>(number);
+  }
+  if (out->strictness >= 9) out->hostile = true;
+  if (texts.positionals.size() > 1) {
+    *error = "more than one plug-in given (\"" + texts.positionals[0] +
+             "\", \"" + texts.positionals[1] + "\"); validate one at a time";
+    return false;
+  }
+  if (!texts.positionals.empty()) out->plugin = texts.positionals[0];
+  if (out->inProcess && out->only.size() != 1) {
+    *error = "--in-process runs one test: name it with --only (see --list)";
+    return false;
   }
   if (out->plugin.empty() && !out->list) {
     *error = "no plug-in given; pass the path of the library to validate";
     return false;
   }
-  if (out->strictness >= 9) out->hostile = true;
-  if (!seedGiven) out->seed = static_cast<uint64_t>(time(nullptr)) % 1000000;
   return true;
 }

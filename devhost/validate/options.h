@@ -13,24 +13,27 @@ struct ValidateOptions {
   uint64_t seed = 0;              // --seed N: the random parts
   int strictness = 5;             // --strictness 1..10: how far they go
   std::string json;               // --json FILE: the report as JSON
+  std::string junit;              // --junit FILE: the report as JUnit XML
+  bool inProcess = false;         // --in-process: no child, for a debugger
   double timeoutSeconds = 30;     // --timeout S: limit per test
   long session = 0;               // --session N: only session N, traced
+  bool help = false;              // --help: print the usage and stop
   // --hostile (or --strictness 9 and above): hostile host actions besides
   // the legal ones (devhost/validate/host_actions.h)
   bool hostile = false;
   std::string reproducers;  // --reproducers DIR: failing sessions as scripts
   // Hidden: this process is the child that runs test `child` and reports
-  // its progress to `progress`.
+  // its progress to `progress`, skipping the sessions up to `after`.
   std::string child;
   std::string progress;
-  long after = 0;  // the child skips the sessions up to this one
+  long after = 0;
 };
 
 // Reads argv[1..argc) (argv[0] is "validate"). False with `error` saying
 // what is wrong and how to write it. A missing --seed takes one from the
-// clock.
+// clock. --help sets `help` and checks nothing else.
 bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
                           std::string* error);
 
 // The usage text.
-const char* ValidateUsage();
+std::string ValidateUsage();

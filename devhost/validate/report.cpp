@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 struct Totals {
@@ -23,30 +25,6 @@ Totals Sum(const std::vector<TestResult>& results) {
   }
   t.crashes = t.crashed;
   return t;
-}
-
-std::string Json(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escape[8];
-      snprintf(escape, sizeof escape, "\\u%04x", c);
-      out += escape;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
-std::string JoinJson(const std::vector<std::string>& texts) {
-  std::string out;
-  for (size_t i = 0; i < texts.size(); ++i)
-    out += (i ? ", " : "") + Json(texts[i]);
-  return out;
 }
 
 }  // namespace
@@ -76,39 +54,46 @@ bool WriteJsonReport(const std::string& file, const ReportHeader& header,
                      const std::vector<TestResult>& results,
                      std::string* error) {
   Totals t = Sum(results);
-  std::string out =
-      "{\n  \"plugin\": " + Json(header.plugin) +
-      ",\n  \"seed\": " + std::to_string(header.seed) +
-      ",\n  \"strictness\": " + std::to_string(header.strictness) +
-      ",\n  \"timeout_seconds\": " + std::to_string(header.timeoutSeconds) +
-      ",\n  \"hostile\": " + (header.hostile ? "true" : "false") +
-      ",\n  \"tests\": [";
-  for (size_t i = 0; i < results.size(); ++i) {
-    const TestResult& r = results[i];
-    char seconds[32];
-    snprintf(seconds, sizeof seconds, "%.3f", r.seconds);
-    out += std::string(i ? "," : "") + "\n    {\"name\": " + Json(r.name) +
-           ", \"description\": " + Json(r.description) +
-           ", \"status\": " + Json(r.status) + ", \"seconds\": " + seconds +
-           ", \"reason\": " + Json(r.reason) +
-           ", \"reproduce\": " + Json(r.reproduce) + ", \"breaches\": [" +
-           JoinJson(r.breaches) + "]" +
-           ", \"sessions\": " + std::to_string(r.sessions) +
-           ", \"injected_failures\": " + std::to_string(r.injected) +
-           ", \"imbalances\": " + std::to_string(r.imbalances) +
-           ", \"kind\": " + Json(r.kind) + ", \"message\": " + Json(r.message) +
-           ", \"last_calls\": [" + JoinJson(r.lastCalls) + "]" +
-           ", \"reproducer\": " + Json(r.reproducer) + "}";
+  nlohmann::ordered_json tests = nlohmann::ordered_json::array();
+  for (const TestResult& r : results) {
+    // Milliseconds are enough, and keep the file steady to read.
+    double seconds = static_cast<long long>(r.seconds * 1000 + 0.5) / 1000.0;
+    tests.push_back({{"name", r.name},
+                     {"description", r.description},
+                     {"status", r.status},
+                     {"seconds", seconds},
+                     {"reason", r.reason},
+                     {"reproduce", r.reproduce},
+                     {"breaches", r.breaches},
+                     {"sessions", r.sessions},
+                     {"injected_failures", r.injected},
+                     {"imbalances", r.imbalances},
+                     {"kind", r.kind},
+                     {"message", r.message},
+                     {"last_calls", r.lastCalls},
+                     {"reproducer", r.reproducer}});
   }
-  out += "\n  ],\n  \"summary\": {\"passed\": " + std::to_string(t.passed) +
-         ", \"failed\": " + std::to_string(t.failed) +
-         ", \"crashed\": " + std::to_string(t.crashed) +
-         ", \"timed_out\": " + std::to_string(t.timedOut) +
-         ", \"skipped\": " + std::to_string(t.skipped) +
-         ", \"sessions\": " + std::to_string(t.sessions) +
-         ", \"injected_failures\": " + std::to_string(t.injected) +
-         ", \"crashes\": " + std::to_string(t.crashes) +
-         ", \"imbalances\": " + std::to_string(t.imbalances) + "}\n}\n";
+  nlohmann::ordered_json report = {{"plugin", header.plugin},
+                                   {"seed", header.seed},
+                                   {"strictness", header.strictness},
+                                   {"timeout_seconds", header.timeoutSeconds},
+                                   {"hostile", header.hostile},
+                                   {"tests", tests},
+                                   {"summary",
+                                    {{"passed", t.passed},
+                                     {"failed", t.failed},
+                                     {"crashed", t.crashed},
+                                     {"timed_out", t.timedOut},
+                                     {"skipped", t.skipped},
+                                     {"sessions", t.sessions},
+                                     {"injected_failures", t.injected},
+                                     {"crashes", t.crashes},
+                                     {"imbalances", t.imbalances}}}};
+  // Text from the plug-in need not be UTF-8: bad bytes become U+FFFD
+  // rather than stopping the report.
+  std::string out =
+      report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) +
+      "\n";
   FILE* f = fopen(file.c_str(), "wb");
   if (!f || fwrite(out.data(), 1, out.size(), f) != out.size()) {
     if (f) fclose(f);

@@ -11,6 +11,7 @@
 #include "devhost/formats/file_path.h"
 #include "devhost/validate/catalogue.h"
 #include "devhost/validate/host_actions.h"
+#include "devhost/validate/junit_report.h"
 #include "devhost/validate/options.h"
 #include "devhost/validate/process.h"
 #include "devhost/validate/progress.h"
@@ -236,19 +237,52 @@ void PrintWhere(std::ostream& out, const TestResult& r) {
   out.flush();
 }
 
+// Runs the one test given with --only in this process, so that a debugger
+// stops where the plug-in faults: no time limit, and a crash ends the
+// validator. The verdict is judged as a child's would be.
+TestResult RunInProcess(const ValidationTest& test,
+                        const ValidateOptions& options) {
+  TestResult result;
+  result.name = test.name;
+  result.description = test.description;
+  std::string progress = TemporaryFile(test.name);
+  remove(progress.c_str());
+  auto start = std::chrono::steady_clock::now();
+  {
+    ProgressWriter writer(progress);
+    SessionHarness harness(options, writer, std::cout);
+    test.run(harness);
+    writer.Result(harness.status(), harness.failedSession(), harness.kind(),
+                  harness.reason());
+  }
+  result.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+          .count();
+  ProgressReport report = ReadProgress(progress);
+  remove(progress.c_str());
+  result.breaches = report.breaches;
+  result.sessions = report.sessions;
+  result.injected = report.injected;
+  result.imbalances = report.imbalances;
+  result.status = report.status;
+  result.reason = report.reason;
+  result.kind = report.kind;
+  result.lastCalls = report.findingCalls;
+  return result;
+}
+
 }  // namespace
 
 int RunValidate(int argc, char** argv) {
   ValidateOptions options;
   std::string error;
-  if (argc > 1 &&
-      (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-    std::cout << ValidateUsage();
-    return 0;
-  }
   if (!ParseValidateOptions(argc, argv, &options, &error)) {
     std::cerr << "quaso-devhost validate: " << error << "\n" << ValidateUsage();
     return 2;
+  }
+  if (options.help) {
+    std::cout << ValidateUsage();
+    return 0;
   }
   if (!options.child.empty()) return RunChildTest(options);
   if (options.list) {
@@ -285,11 +319,20 @@ int RunValidate(int argc, char** argv) {
   std::cout << "validating " << options.plugin << " (seed " << options.seed
             << ", strictness " << options.strictness << ", "
             << (options.hostile ? "legal and hostile host actions, "
-                                : "legal host actions only, ")
-            << options.timeoutSeconds << " s a test)\n";
+                                : "legal host actions only, ");
+  if (options.inProcess)
+    std::cout << "in this process)\n";
+  else
+    std::cout << options.timeoutSeconds << " s a test)\n";
   std::vector<TestResult> results;
   bool loadFailed = false;
   for (const ValidationTest* test : chosen) {
+    if (options.inProcess) {
+      results.push_back(RunInProcess(*test, options));
+      PrintRow(std::cout, results.back());
+      PrintWhere(std::cout, results.back());
+      continue;
+    }
     TestResult result;
     if (loadFailed) {
       result.name = test->name;
@@ -309,6 +352,14 @@ int RunValidate(int argc, char** argv) {
     ReportHeader header{options.plugin, options.seed, options.strictness,
                         options.timeoutSeconds, options.hostile};
     if (!WriteJsonReport(options.json, header, results, &error)) {
+      std::cerr << "quaso-devhost validate: " << error << "\n";
+      return 2;
+    }
+  }
+  if (!options.junit.empty()) {
+    ReportHeader header{options.plugin, options.seed, options.strictness,
+                        options.timeoutSeconds, options.hostile};
+    if (!WriteJUnitReport(options.junit, header, results, &error)) {
       std::cerr << "quaso-devhost validate: " << error << "\n";
       return 2;
     }

@@ -30,12 +30,32 @@ bool StartsDecimal(char c) { return c == '-' || (c >= '0' && c <= '9'); }
 // the conversion to 32 bits would not define (not a number, out of range)
 // gives 0, which no report carries.
 HostError CodeFromReal(float real) {
-  // The conversion itself cuts toward zero. No float lies between
-  // -2147483649 and -2147483648, so the range is that of the cut value.
-  if (!(real >= -2147483648.0f && real < 2147483648.0f)) return 0;
-  uint32_t low = static_cast<uint32_t>(static_cast<int32_t>(real)) & 0xFFFFu;
-  return low >= 0x8000u ? static_cast<HostError>(low) - 0x10000
-                        : static_cast<HostError>(low);
+  // The conversion itself cuts toward zero. Of the values it defines only
+  // -2147483648 has a magnitude of 2^31, and its low 16 bits are 0 anyway.
+  if (!(__builtin_fabsf(real) < 2147483648.0f)) return 0;
+  // A conversion to a narrower signed type keeps the low bits (GCC, Clang).
+  return static_cast<int16_t>(static_cast<int32_t>(real));
+}
+
+// A length-prefixed decimal text as a code, through the host's conversion.
+HostError CodeFromDecimal(const unsigned char* text) {
+  // Stays not-a-number, and so gives 0, when the host writes nothing.
+  float real = std::numeric_limits<float>::quiet_NaN();
+  sAiUser->AiTextToReal(text, &real);
+  return CodeFromReal(real);
+}
+
+// The first four characters as the code's bytes from the lowest address up;
+// an entry of fewer has zeros for the missing ones. Read a byte at a time:
+// a wider load across the bytes the host just stored one way and another
+// stalls the processor more than the few instructions cost.
+HostError CodeFromChars(const char* text) {
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+                "the code's first byte is its lowest");
+  uint32_t bits = 0;
+  for (int i = 0; i < 4 && text[i] != 0; ++i)
+    bits |= uint32_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  return static_cast<HostError>(bits);
 }
 
 }  // namespace
@@ -47,27 +67,30 @@ void ReportError(HostMessage* message, HostError code) {
   // report that cannot be made whole is not made at all.
   if (!sAiUser || !sAdmItem) return;
 
-  char buffer[256];
+  // The host writes an entry behind the first byte, where a decimal entry
+  // needs only its length put in front to be handed on length-prefixed, no
+  // character moved. Nothing is read past the 255 bytes the host was given
+  // and nothing behind an entry's terminator, so a lookup that writes
+  // nothing reads as the end of the list and an unterminated entry as its
+  // first 255 characters.
+  unsigned char buffer[256];
+  char* text = reinterpret_cast<char*>(buffer + 1);
   bool matched = false;
   int32_t entry = 1;
   for (;; entry += 2) {
     if (entry > kLastCodeEntry) break;
-    // A lookup that writes nothing then reads as the end of the list, and a
-    // short entry finds no bytes of an earlier one.
-    memset(buffer, 0, sizeof buffer);
+    text[0] = 0;
     sAdmBasic->AdmGetListString(message->pluginRef, kMessageListId,
-                                static_cast<int16_t>(entry), buffer, 255);
-    buffer[255] = 0;
-    if (buffer[0] == 0) break;
-    HostError entryCode = 0;
-    if (StartsDecimal(buffer[0])) {
-      ParseNumericCode(buffer, &entryCode);
+                                static_cast<int16_t>(entry), text, 255);
+    if (text[0] == 0) break;
+    HostError entryCode;
+    if (StartsDecimal(text[0])) {
+      size_t length = 1;
+      while (length < 255 && text[length] != 0) ++length;
+      buffer[0] = static_cast<unsigned char>(length);
+      entryCode = CodeFromDecimal(buffer);
     } else {
-      unsigned char* text = MakeLengthPrefixed(buffer);
-      // Fewer than four characters: the missing bytes are zeros, whatever
-      // the host left behind the terminator.
-      for (int i = text[0] + 1; i <= 4; ++i) text[i] = 0;
-      entryCode = FourCharCodeFromText(text);
+      entryCode = CodeFromChars(text);
     }
     if (entryCode == code) {
       matched = true;
@@ -117,10 +140,7 @@ HostError HOST_API ErrorDialogInitProc(AdmDialogRef dialog) {
 
 void ParseNumericCode(char* buffer, HostError* code) {
   unsigned char* text = MakeLengthPrefixed(buffer);
-  // Stays not-a-number, and so gives 0, when the host writes nothing.
-  float real = std::numeric_limits<float>::quiet_NaN();
-  if (text) sAiUser->AiTextToReal(text, &real);
-  *code = CodeFromReal(real);
+  *code = text ? CodeFromDecimal(text) : 0;
 }
 
 HostError FourCharCodeFromText(const unsigned char* text) {

@@ -123,10 +123,15 @@ foreach(report ${broken_report} ${hang_report} ${hostile_report})
       message(STATUS "not replayed under an emulator: ${name} ${status}")
       continue()
     endif()
+    # Under Wine a replay may wait long for the lock: no limit there.
+    set(limit "")
+    if(NOT emulator)
+      set(limit TIMEOUT ${HANG_TIMEOUT})
+    endif()
     execute_process(COMMAND ${emulator} ${HOST} --no-preferences --quiet
                             --script ${script} ${BROKEN}
                     OUTPUT_VARIABLE out ERROR_VARIABLE err
-                    RESULT_VARIABLE result TIMEOUT ${HANG_TIMEOUT})
+                    RESULT_VARIABLE result ${limit})
     set(same FALSE)
     if(status STREQUAL "timed out")
       if(result MATCHES "timeout")

@@ -1,5 +1,6 @@
 // The Error dialog: which message and code text a failing call brings up,
 // read from list 16050 through the host's string lists.
+#include <stdio.h>
 #include <string.h>
 
 #include <sstream>
@@ -343,8 +344,11 @@ void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
 const FaultCase kFaultCases[] = {
     // "7" cannot be read: it yields 0 and the walk goes on to the fallback.
     {"unwritten_real_gives_code_0", "AiTextToReal", 0, 7, "nine", "7"},
-    // Lookups that write nothing read as the end of the list.
+    // Lookups that write nothing read as the end of the list, also after
+    // one that wrote an entry.
     {"unwritten_lookups_end_the_walk", "AdmGetListString", 0, 7, nullptr, ""},
+    {"unwritten_lookup_leaves_no_earlier_entry", "AdmGetListString", 2, 9,
+     "seven", "9"},
     {"failed_message_lookup_shows_nothing", "AdmGetListString", 2, 7, nullptr,
      ""},
     {"unwritten_code_text_is_empty", "AiRealToText", 0, 7, "seven", ""},
@@ -417,6 +421,68 @@ TEST_P(ErrorMissingSuite, ShowsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Suites, ErrorMissingSuite,
                          ::testing::ValuesIn(kMissingCases),
+                         [](const auto& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Hosts that break the promise of a terminated text: entry 1 fills the
+// whole size the plug-in gives with characters and no terminator; entry 2
+// is its message and every other entry reads as the end of the list. The
+// entry counts as those 255 characters, and no read leaves the buffer.
+char gFirst;  // the entry's first character, then
+char gRest;   // this one to the end
+
+HostError HOST_API UnterminatedEntry(HostPluginRef, int32_t, int16_t entry,
+                                     char* buffer, int32_t size) {
+  if (size < 1) return kHostErrBadParameter;
+  if (entry == 1) {
+    memset(buffer, gRest, static_cast<size_t>(size));
+    buffer[0] = gFirst;
+    return 0;
+  }
+  if (entry == 2) {
+    snprintf(buffer, static_cast<size_t>(size), "%s", "all of it");
+    return 0;
+  }
+  buffer[0] = 0;
+  return kHostErrNotFound;
+}
+
+struct UnterminatedCase {
+  const char* name;
+  char first;
+  char rest;
+  HostError code;
+  const char* codeText;
+};
+
+void PrintTo(const UnterminatedCase& c, std::ostream* out) { *out << c.name; }
+
+const UnterminatedCase kUnterminatedCases[] = {
+    {"four_characters", 'A', 'A', Chars("AAAA"), "AAAA"},
+    // The host's conversion reads "7" and 254 spaces as 7.
+    {"decimal", '7', ' ', 7, "7"},
+};
+
+class ErrorUnterminated
+    : public ErrorReporterTest,
+      public ::testing::WithParamInterface<UnterminatedCase> {};
+
+TEST_P(ErrorUnterminated, EntryEndsInsideTheBuffer) {
+  const UnterminatedCase& c = GetParam();
+  gFirst = c.first;
+  gRest = c.rest;
+  AdmBasicSuite careless = kDevHostAdmBasicSuite;
+  careless.AdmGetListString = UnterminatedEntry;
+  host.OfferSuite(kAdmBasicSuite, kAdmBasicSuiteVersion, &careless);
+  EXPECT_EQ(Report(c.code), c.code);
+  ASSERT_NE(Dialog(), nullptr);
+  EXPECT_EQ(Dialog()->texts.at(2), "all of it");
+  EXPECT_EQ(Dialog()->texts.at(3), c.codeText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, ErrorUnterminated,
+                         ::testing::ValuesIn(kUnterminatedCases),
                          [](const auto& info) {
                            return std::string(info.param.name);
                          });

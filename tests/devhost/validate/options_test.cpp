@@ -1,0 +1,123 @@
+// The validator's command line: every option's meaning and each error a
+// person can meet.
+#include "devhost/validate/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+bool Parse(std::vector<std::string> args, ValidateOptions* options,
+           std::string* error) {
+  args.insert(args.begin(), "validate");
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  return ParseValidateOptions(static_cast<int>(argv.size()), argv.data(),
+                              options, error);
+}
+
+TEST(ValidateOptions, EveryOptionKeepsItsMeaning) {
+  ValidateOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--only", "balance", "--only", "load", "--seed", "42",
+                     "--strictness", "7", "--json", "r.json", "--timeout",
+                     "2.5", "--session", "3", "plugin.so"},
+                    &o, &error))
+      << error;
+  EXPECT_EQ(o.only, (std::vector<std::string>{"balance", "load"}));
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.strictness, 7);
+  EXPECT_EQ(o.json, "r.json");
+  EXPECT_EQ(o.timeoutSeconds, 2.5);
+  EXPECT_EQ(o.session, 3);
+  EXPECT_EQ(o.plugin, "plugin.so");
+  EXPECT_FALSE(o.list);
+  EXPECT_FALSE(o.help);
+
+  ValidateOptions child;
+  ASSERT_TRUE(Parse({"--child", "load", "--progress", "p.txt", "x.aip"}, &child,
+                    &error));
+  EXPECT_EQ(child.child, "load");
+  EXPECT_EQ(child.progress, "p.txt");
+
+  // A path from the root is a plug-in on every system, not an option.
+  ValidateOptions rooted;
+  ASSERT_TRUE(Parse({"/plug-ins/x.aip"}, &rooted, &error)) << error;
+  EXPECT_EQ(rooted.plugin, "/plug-ins/x.aip");
+
+  ValidateOptions list;
+  ASSERT_TRUE(Parse({"--list"}, &list, &error)) << error;
+  EXPECT_TRUE(list.list);
+  ValidateOptions help;
+  ASSERT_TRUE(Parse({"--help"}, &help, &error)) << error;
+  EXPECT_TRUE(help.help);
+}
+
+// CTest's validations add their own --timeout after the one given them.
+TEST(ValidateOptions, AnOptionGivenAgainTakesTheLaterValue) {
+  ValidateOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--timeout", "60", "--seed", "1", "--only", "load",
+                     "--timeout", "10", "--seed", "2", "p.so"},
+                    &o, &error))
+      << error;
+  EXPECT_EQ(o.timeoutSeconds, 10);
+  EXPECT_EQ(o.seed, 2u);
+  EXPECT_EQ(o.only, std::vector<std::string>{"load"});
+}
+
+TEST(ValidateOptions, DefaultsWhenNotGiven) {
+  ValidateOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"plugin.so"}, &o, &error)) << error;
+  EXPECT_EQ(o.strictness, 5);
+  EXPECT_EQ(o.timeoutSeconds, 30);
+  EXPECT_EQ(o.session, 0);
+  EXPECT_TRUE(o.only.empty());
+  EXPECT_LT(o.seed, 1000000u);  // from the clock
+}
+
+TEST(ValidateOptions, EachMistakeIsNamed) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--seed"}, "--seed needs a whole number from 0"},
+      {{"--seed", "x", "p"}, "--seed needs a whole number from 0, not \"x\""},
+      {{"--seed", "-1", "p"}, "--seed needs a whole number from 0, not \"-1\""},
+      {{"--strictness", "11", "p"},
+       "--strictness needs a level from 1 to 10, not \"11\""},
+      {{"--strictness", "0", "p"},
+       "--strictness needs a level from 1 to 10, not \"0\""},
+      {{"--timeout", "0", "p"}, "--timeout needs seconds above 0, not \"0\""},
+      {{"--timeout", "nan", "p"},
+       "--timeout needs seconds above 0, not \"nan\""},
+      {{"--session", "0", "p"},
+       "--session needs a session number from 1, not \"0\""},
+      {{"p", "--only"}, "--only needs a test name (see --list)"},
+      {{"p", "--json"}, "--json needs a file name"},
+      {{"--bogus", "p"}, "unknown option --bogus"},
+      {{"a.so", "b.so"},
+       "more than one plug-in given (\"a.so\", \"b.so\"); validate one at a "
+       "time"},
+      {{}, "no plug-in given; pass the path of the library to validate"},
+  };
+  for (const Case& c : cases) {
+    ValidateOptions o;
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, &o, &error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(ValidateOptions, UsageNamesEveryOption) {
+  std::string usage = ValidateUsage();
+  for (const char* option : {"--list", "--only", "--seed", "--strictness",
+                             "--json", "--timeout", "--session", "PLUGIN"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  EXPECT_EQ(usage.find("--child"), std::string::npos);
+}
+
+}  // namespace
