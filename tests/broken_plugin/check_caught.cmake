@@ -118,8 +118,10 @@ foreach(report ${broken_report} ${hang_report} ${hostile_report})
       string(APPEND problems "\n  ${name} (${status}): no reproducer written")
       continue()
     endif()
-    # A time limit ends a Wine process but not the processes it started.
-    if(status STREQUAL "timed out" AND emulator)
+    # Under Wine a hang cannot be ended cleanly (a time limit ends the Wine
+    # process, not those it started), and a crash of the host program
+    # brings up Wine's debugger, which waits for a person.
+    if(emulator AND (status STREQUAL "timed out" OR status STREQUAL "crashed"))
       message(STATUS "not replayed under an emulator: ${name} ${status}")
       continue()
     endif()
