@@ -29,6 +29,7 @@ struct Options {
   bool printTrace = true;
   bool liveTrace = false;
   bool cycleLibrary = false;
+  bool watch = false;
   bool keepPreferences = true;
   std::string path;
   std::string preferences;
@@ -48,6 +49,8 @@ constexpr char kUsage[] =
     "  --snapshots DIR      where snapshot steps write (default: beside "
     "the script's preferences)\n"
     "  --trace              print each host call as it happens (interactive)\n"
+    "  --watch              reload the plug-in when its file changes "
+    "(interactive)\n"
     "  --quiet              print the steps without the host calls\n"
     "  --unload-between     unload and load the library again between "
     "steps\n"
@@ -94,6 +97,8 @@ int ParseOptions(int argc, char** argv, Options* o) {
       o->printTrace = false;
     } else if (arg == "--trace") {
       o->liveTrace = true;
+    } else if (arg == "--watch") {
+      o->watch = true;
     } else if (arg == "--unload-between") {
       o->cycleLibrary = true;
     } else if (arg == "--no-preferences") {
@@ -195,6 +200,10 @@ int RunProgram(int argc, char** argv) {
   }
 #endif
   PluginSession session(host, o.path);
+#ifdef _WIN32
+  // A person's host loads a copy: the build can replace the file meanwhile.
+  if (o.script.empty()) session.set_copyFolder(Win32Ui::CopyFolder());
+#endif
   if (!session.Load()) {
     std::cerr << "quaso-devhost: " << session.error() << "\n";
     return static_cast<int>(PluginFault::kLoadFailed);
@@ -212,7 +221,7 @@ int RunProgram(int argc, char** argv) {
   std::vector<std::string> snapshots;
   if (o.script.empty()) {
 #ifdef _WIN32
-    ui.RunForPerson(o.liveTrace, o.cycleLibrary);
+    ui.RunForPerson(o.liveTrace, o.cycleLibrary, o.watch);
 #endif
   } else {
     runnerOptions.printTrace = o.printTrace;
