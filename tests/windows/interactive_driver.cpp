@@ -207,10 +207,14 @@ RECT DockArea(HWND window) {
   return {bottomRight.x - kDockWidth, topLeft.y, bottomRight.x, bottomRight.y};
 }
 
+// In the dock, a palette stands centred in the column: where a person lets
+// it go there is not where it stays.
 bool InDock(HWND window, HWND palette) {
   RECT dock = DockArea(window), r{};
-  return palette && GetWindowRect(palette, &r) && r.left >= dock.left &&
-         r.right <= dock.right && r.top >= dock.top && r.bottom <= dock.bottom;
+  if (!palette || !GetWindowRect(palette, &r)) return false;
+  int centred = dock.left + (kDockWidth - (r.right - r.left)) / 2;
+  return r.left == centred && r.right <= dock.right && r.top >= dock.top &&
+         r.bottom <= dock.bottom;
 }
 
 // The palette's window once it is shown and stands in the dock.
@@ -345,7 +349,7 @@ int main(int argc, char** argv) {
   // A drag by the caption, let go over the dock.
   RECT dock = DockArea(window);
   SendMessageA(palette, WM_ENTERSIZEMOVE, 0, 0);
-  SetWindowPos(palette, nullptr, dock.left + 10, dock.top + 30, 0, 0,
+  SetWindowPos(palette, nullptr, dock.left + 2, dock.top + 60, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   SetCursorPos(dock.left + 40, dock.top + 40);
   SendMessageA(palette, WM_EXITSIZEMOVE, 0, 0);
