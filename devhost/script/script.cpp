@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "devhost/core/preferences.h"
+#include "devhost/formats/file_path.h"
 #include "devhost/formats/templates_file.h"
 
 namespace {
@@ -241,7 +242,7 @@ bool ParseScript(const std::string& text, const std::string& origin,
 
 bool LoadScript(const std::string& path, std::vector<ScriptStep>* steps,
                 std::string* error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(FilePath(path), std::ios::binary);
   if (!in) {
     *error = "cannot read script \"" + path +
              "\": no such file or no permission; check the path";

@@ -185,10 +185,11 @@ void Win32Ui::Tell(const std::string& text) {
 }
 
 std::string Win32Ui::CopyFolder() {
-  char temp[MAX_PATH] = "";
-  GetTempPathA(sizeof temp, temp);
-  return std::string(temp) + "quaso-devhost-" +
-         std::to_string(GetCurrentProcessId());
+  wchar_t temp[MAX_PATH] = L"";
+  GetTempPathW(MAX_PATH, temp);
+  return HostFileName(
+      std::filesystem::path(temp) /
+      ("quaso-devhost-" + std::to_string(GetCurrentProcessId())));
 }
 
 std::string Win32Ui::Stamp() const {
