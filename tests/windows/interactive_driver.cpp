@@ -356,6 +356,22 @@ int main(int argc, char** argv) {
   palette = DockedPalette("docked by a drag", window);
   Passed("the palette dragged onto the dock stands in it");
 
+  // The trace window, a palette of the host's own, let go over the lower
+  // half of the docked palette: it joins that group, under it (a new group
+  // would put its header between them).
+  RECT under{};
+  GetWindowRect(palette, &under);
+  SendMessageA(trace, WM_ENTERSIZEMOVE, 0, 0);
+  SetCursorPos(dock.left + 40, under.bottom - 5);
+  SendMessageA(trace, WM_EXITSIZEMOVE, 0, 0);
+  WaitUntil("trace in the palette's group", [&] {
+    RECT r{};
+    GetWindowRect(trace, &r);
+    return InDock(window, trace) && r.top > under.bottom &&
+           r.top - under.bottom < 10;
+  });
+  Passed("the trace window dropped on the palette joins its dock group");
+
   // The build replaces the file while the host runs; then Debug > Reload.
   CopyPlugin("rewrite", built);
   ChooseByKeys(window, kReload);

@@ -1,5 +1,6 @@
 #include "devhost/ui/win32/host_window.h"
 
+#include "devhost/formats/file_path.h"
 #include "host/names.h"
 
 namespace {
@@ -32,6 +33,8 @@ bool HostWindow::Create(const std::string& title) {
       CreateWindowExA(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 40, 40,
                       960, 700, nullptr, nullptr, type.hInstance, this);
   if (!window_) return false;
+  // The title holds the plug-in's file name, in the host's encoding of names.
+  SetWindowTextW(window_, FilePath(title).c_str());
   dock_.set_host(window_);
   RebuildMenus();
   FollowArea();

@@ -43,7 +43,7 @@ bool TraceWindow::Make(HWND owner) {
   GetWindowRect(owner, &o);
   window_ = CreateWindowExA(WS_EX_TOOLWINDOW, kClassName, kTitle,
                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
-                            o.left + 40, o.top + 120, 420, 300, owner, nullptr,
+                            o.left + 40, o.top + 120, 224, 260, owner, nullptr,
                             type.hInstance, this);
   if (!window_) return false;
   HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));

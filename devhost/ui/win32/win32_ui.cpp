@@ -180,7 +180,8 @@ void Win32Ui::Report() {
 
 void Win32Ui::Tell(const std::string& text) {
   out_ << text << "\n" << std::flush;
-  MessageBoxA(window_.handle(), text.c_str(), "quaso-devhost",
+  // The text names files in the host's encoding of names.
+  MessageBoxW(window_.handle(), FilePath(text).c_str(), L"quaso-devhost",
               MB_OK | MB_ICONWARNING);
 }
 
