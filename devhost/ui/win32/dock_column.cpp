@@ -52,9 +52,16 @@ void DockColumn::Regroup(HWND window) {
   if (!m) return;
   bool docked = DockedCode(*m->code);
   if (docked && !m->docked && !m->dragged) m->floating = WindowRect(window);
-  if (!docked && m->docked && !m->dragged)
-    SetWindowPos(window, nullptr, m->floating.left, m->floating.top, 0, 0,
+  if (!docked && m->docked && !m->dragged) {
+    // Where it floated before; one that came docked (its place saved in
+    // the dock) floats beside the dock instead of over it.
+    RECT area = Area(), over;
+    POINT at{m->floating.left, m->floating.top};
+    if (IntersectRect(&over, &area, &m->floating))
+      at.x = area.left - (m->floating.right - m->floating.left) - 8;
+    SetWindowPos(window, nullptr, at.x, at.y, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   m->docked = docked;
   if (HMENU menu = GetSystemMenu(window, FALSE))
     ModifyMenuA(menu, kDockCommand, MF_BYCOMMAND | MF_STRING, kDockCommand,

@@ -181,6 +181,11 @@ LRESULT TraceWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
       }
       break;
+    case WM_DESTROY:
+      // Gone with the host window, its owner.
+      dock_.Remove(window_);
+      window_ = nullptr;
+      return 0;
     case WM_CLOSE:
       // Closing only hides it: Debug > Trace brings it back, lines kept.
       ShowWindow(window_, SW_HIDE);
