@@ -130,6 +130,13 @@ void DialogModel::SetBounds(ModelDialog& dialog, const HostRect& bounds) {
   if (windows) windows->Place(dialog, bounds);
 }
 
+void DialogModel::SetGroup(ModelDialog& dialog, const std::string& group,
+                           int32_t code) {
+  dialog.group = group;
+  dialog.dockCode = code;
+  if (windows) windows->Regroup(dialog);
+}
+
 void DialogModel::SetText(ModelItem& item, const char* text) {
   item.text = text ? text : "";
   if (windows) windows->ShowText(item);

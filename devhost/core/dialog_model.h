@@ -33,6 +33,8 @@ class DialogWindows {
   virtual void Place(ModelDialog& dialog, const HostRect& bounds) = 0;
   // Shows the item's text in its control.
   virtual void ShowText(ModelItem& item) = 0;
+  // The dialog's dock group or code changed: it docks or floats by them.
+  virtual void Regroup(ModelDialog& dialog) { (void)dialog; }
 };
 
 struct ModelItem {
@@ -128,6 +130,9 @@ class DialogModel {
   void SetVisible(ModelDialog& dialog, bool visible);
   void SetBounds(ModelDialog& dialog, const HostRect& bounds);
   void SetText(ModelItem& item, const char* text);
+  // The dialog joins `group` with dock `code`, whoever asks: the plug-in,
+  // a script or a person's drag onto the dock.
+  void SetGroup(ModelDialog& dialog, const std::string& group, int32_t code);
 
   // Where the dialog named `name` was when it was last destroyed, or null.
   const DialogPlace* LastPlace(const std::string& name) const;

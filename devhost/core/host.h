@@ -51,6 +51,9 @@ class DevHost {
   void FailFrom(const std::string& operation, int nth, HostError code);
   // Makes SpAcquireSuite of `name` answer kHostErrSuiteNotFound.
   void WithholdSuite(const std::string& name) { withheld_.insert(name); }
+  bool Withheld(const std::string& name) const {
+    return withheld_.count(name) != 0;
+  }
   void ClearFaults();
 
   // --- Answers ------------------------------------------------------------

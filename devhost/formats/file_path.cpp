@@ -5,18 +5,25 @@
 
 namespace {
 
-// The code page the narrow file functions of the C library use.
-UINT FileCodePage() { return AreFileApisANSI() ? CP_ACP : CP_OEMCP; }
+bool gUtf8 = false;
+
+// The code page the host's narrow names are in.
+UINT NameCodePage() {
+  if (gUtf8) return CP_UTF8;
+  return AreFileApisANSI() ? CP_ACP : CP_OEMCP;
+}
 
 }  // namespace
+
+void UseUtf8FileNames() { gUtf8 = true; }
 
 std::filesystem::path FilePath(const std::string& name) {
   if (name.empty()) return {};
   int size = static_cast<int>(name.size());
   int units =
-      MultiByteToWideChar(FileCodePage(), 0, name.data(), size, nullptr, 0);
+      MultiByteToWideChar(NameCodePage(), 0, name.data(), size, nullptr, 0);
   std::wstring wide(static_cast<size_t>(units), L'\0');
-  MultiByteToWideChar(FileCodePage(), 0, name.data(), size, wide.data(), units);
+  MultiByteToWideChar(NameCodePage(), 0, name.data(), size, wide.data(), units);
   return std::filesystem::path(wide);
 }
 
@@ -24,20 +31,31 @@ std::string HostFileName(const std::filesystem::path& path) {
   const std::wstring& wide = path.native();
   if (wide.empty()) return {};
   int units = static_cast<int>(wide.size());
-  int bytes = WideCharToMultiByte(FileCodePage(), 0, wide.data(), units,
+  int bytes = WideCharToMultiByte(NameCodePage(), 0, wide.data(), units,
                                   nullptr, 0, nullptr, nullptr);
   std::string name(static_cast<size_t>(bytes), '\0');
-  WideCharToMultiByte(FileCodePage(), 0, wide.data(), units, name.data(), bytes,
+  WideCharToMultiByte(NameCodePage(), 0, wide.data(), units, name.data(), bytes,
                       nullptr, nullptr);
   return name;
 }
 
+FILE* OpenFile(const std::string& name, const char* mode) {
+  std::wstring wideMode(mode, mode + strlen(mode));
+  return _wfopen(FilePath(name).c_str(), wideMode.c_str());
+}
+
 #else
+
+void UseUtf8FileNames() {}
 
 std::filesystem::path FilePath(const std::string& name) { return name; }
 
 std::string HostFileName(const std::filesystem::path& path) {
   return path.string();
+}
+
+FILE* OpenFile(const std::string& name, const char* mode) {
+  return fopen(name.c_str(), mode);
 }
 
 #endif

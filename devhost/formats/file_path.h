@@ -1,9 +1,11 @@
 // File names as the host's strings hold them. The host keeps a name in a
-// narrow string in the encoding the C library's file functions take (on
-// Windows the ANSI code page, as the command line gives it), but
-// std::filesystem reads a narrow string otherwise there: every name goes
-// through here on its way to std::filesystem, so both reach the same file.
+// narrow string: by default in the encoding the C library's file functions
+// take (on Windows the ANSI code page, as a narrow command line gives it);
+// once UseUtf8FileNames ran, in UTF-8, so a name the code page cannot hold
+// survives. Every name goes through here on its way to the file system.
 #pragma once
+
+#include <stdio.h>
 
 #include <filesystem>
 #include <string>
@@ -11,6 +13,14 @@
 // The file system's name for a file name the host holds.
 std::filesystem::path FilePath(const std::string& name);
 
-// The host's string for a name the file system gives; on Windows a
-// character the code page lacks comes out as '?'.
+// The host's string for a name the file system gives; in the ANSI code page
+// a character it lacks comes out as '?'.
 std::string HostFileName(const std::filesystem::path& path);
+
+// From now on the host's strings hold names in UTF-8 (Windows; elsewhere
+// they are the file system's bytes already). For a program that read its
+// command line as UTF-16.
+void UseUtf8FileNames();
+
+// fopen for a name the host holds.
+FILE* OpenFile(const std::string& name, const char* mode);

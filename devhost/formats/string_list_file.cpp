@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "devhost/formats/file_path.h"
+
 namespace {
 
 std::string CannotRead(int32_t id, const std::string& path, int error) {
@@ -17,7 +19,7 @@ std::string CannotRead(int32_t id, const std::string& path, int error) {
 
 bool ReadStringListFile(int32_t id, const std::string& path,
                         std::vector<std::string>* entries, std::string* error) {
-  FILE* file = fopen(path.c_str(), "rb");
+  FILE* file = OpenFile(path, "rb");
   if (!file) {
     *error = CannotRead(id, path, errno);
     return false;

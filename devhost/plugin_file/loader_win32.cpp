@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "devhost/formats/file_path.h"
 #include "devhost/plugin_file/loader.h"
 
 namespace {
@@ -62,7 +63,7 @@ bool FindPropertyList(HMODULE module, const unsigned char** data,
 bool PluginLibrary::Load(const std::string& path) {
   Unload();
   path_ = path;
-  HMODULE module = LoadLibraryA(path.c_str());
+  HMODULE module = LoadLibraryW(FilePath(path).c_str());
   if (!module) {
     error_ = "cannot load plug-in \"" + path + "\": " + LastErrorText() +
              "; build it first (cmake --build --preset windows) or check the "

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "devhost/formats/file_path.h"
+
 namespace {
 
 // Directory entries of the optional header that the host reads.
@@ -43,7 +45,7 @@ bool PeFile::Fail(const std::string& why) {
 
 bool PeFile::Open(const std::string& path) {
   path_ = path;
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(FilePath(path), std::ios::binary);
   if (!in) return Fail("cannot be read: no such file, or no permission");
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                              std::istreambuf_iterator<char>());

@@ -2,12 +2,13 @@
 
 #include <stdio.h>
 
+#include "devhost/formats/file_path.h"
 #include "devhost/plugin_file/pe_file.h"
 #include "devhost/plugin_file/property_list.h"
 
 PluginFault CheckPluginFile(const std::string& path, std::string* why) {
   const std::string file = "plug-in \"" + path + "\"";
-  FILE* probe = fopen(path.c_str(), "rb");
+  FILE* probe = OpenFile(path, "rb");
   if (!probe) {
     *why = file + " cannot be read: no such file, or no permission; build " +
            "it (cmake --build --preset windows) or check the path";

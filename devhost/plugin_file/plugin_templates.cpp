@@ -43,6 +43,7 @@ void ReadPluginTemplates(const PluginLibrary& library, DialogModel& model) {
 #include <string>
 #include <vector>
 
+#include "devhost/formats/file_path.h"
 #include "devhost/formats/templates_file.h"
 
 void ReadPluginTemplates(const PluginLibrary& library, DialogModel& model) {
@@ -51,7 +52,7 @@ void ReadPluginTemplates(const PluginLibrary& library, DialogModel& model) {
   if (dot != std::string::npos && path.find('/', dot) == std::string::npos)
     path.erase(dot);
   path += ".templates";
-  FILE* probe = fopen(path.c_str(), "rb");
+  FILE* probe = OpenFile(path, "rb");
   if (!probe) return;
   fclose(probe);
   std::vector<NumberedTemplate> templates;

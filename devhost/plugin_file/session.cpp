@@ -2,6 +2,9 @@
 
 #include <string.h>
 
+#include <filesystem>
+
+#include "devhost/formats/file_path.h"
 #include "devhost/plugin_file/plugin_templates.h"
 #include "host/names.h"
 
@@ -9,8 +12,32 @@ PluginSession::PluginSession(DevHost& host, std::string path)
     : host_(host), path_(std::move(path)) {}
 
 bool PluginSession::Load() {
-  bool ok = library_.Load(path_);
+  std::string file = path_;
+  if (!copyFolder_.empty()) {
+    Drop();
+    // A new name each time: the last copy may not be free yet.
+    std::filesystem::path from = FilePath(path_);
+    std::filesystem::path copy =
+        FilePath(copyFolder_) /
+        (from.stem().native() +
+         FilePath("-" + std::to_string(++copies_)).native() +
+         from.extension().native());
+    std::error_code failed;
+    std::filesystem::create_directories(FilePath(copyFolder_), failed);
+    std::filesystem::copy_file(
+        from, copy, std::filesystem::copy_options::overwrite_existing, failed);
+    if (failed) {
+      error_ = "cannot copy plug-in \"" + path_ + "\" to \"" +
+               HostFileName(copy) + "\" to load it: " + failed.message() +
+               "; check that the file exists and the folder is writable";
+      return false;
+    }
+    file = HostFileName(copy);
+  }
+  bool ok = library_.Load(file);
   error_ = library_.error();
+  if (!ok && file != path_)
+    error_ += " (the copy the host loads of \"" + path_ + "\")";
   // The dialog manager builds the plug-in's dialogs from its own templates.
   if (ok) ReadPluginTemplates(library_, host_.dialogs);
   return ok;
@@ -59,6 +86,21 @@ HostError PluginSession::Shutdown() {
 }
 HostError PluginSession::About() {
   return Send(kCallerSpInterface, kSelectorAbout);
+}
+
+PluginSession::~PluginSession() { Drop(); }
+
+void PluginSession::Drop() {
+  library_.Unload();
+  if (copyFolder_.empty() || library_.path().empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove(FilePath(library_.path()), ignored);
+  std::filesystem::remove(FilePath(copyFolder_), ignored);  // once empty
+}
+
+bool PluginSession::ReloadFile() {
+  library_.Unload();
+  return Load();
 }
 
 bool PluginSession::UnloadLibrary() {

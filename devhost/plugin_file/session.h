@@ -14,9 +14,20 @@ inline constexpr HostError kHostErrNotLoaded = 0x214E4C64;  // '!NLd'
 class PluginSession {
  public:
   PluginSession(DevHost& host, std::string path);
+  ~PluginSession();
 
   // Loads the library; false with error() set when it cannot.
   bool Load();
+  // From now on each Load takes a fresh copy of the file in `folder` and
+  // loads that, so the file itself stays free for a rebuild to replace
+  // (Windows locks a loaded library's file). Empty: the file itself.
+  void set_copyFolder(std::string folder) { copyFolder_ = std::move(folder); }
+  // The library goes and the file is loaded as it now is, sending nothing:
+  // the caller runs shut-down before and start-up after. False with error()
+  // when it no longer loads; the session then has no library.
+  bool ReloadFile();
+  // The library goes, sending nothing, and the copy it was loaded from.
+  void Drop();
   const std::string& error() const { return error_; }
   bool loaded() const { return library_.loaded(); }
   const std::string& path() const { return path_; }
@@ -60,4 +71,6 @@ class PluginSession {
   void* globals_ = nullptr;
   HostMessage message_{};
   std::string error_;
+  std::string copyFolder_;
+  unsigned copies_ = 0;
 };

@@ -1,7 +1,9 @@
 // The development host program: loads a plug-in and runs it as the
 // application does, scripted or for a person; or validates it.
 #include <string>
+#include <vector>
 
+#include "devhost/formats/file_path.h"
 #include "devhost/program/program.h"
 #include "devhost/validate/validate.h"
 #ifdef _WIN32
@@ -16,6 +18,22 @@ LONG WINAPI EndWithTheException(EXCEPTION_POINTERS* pointers) {
                    pointers->ExceptionRecord->ExceptionCode);
   return EXCEPTION_EXECUTE_HANDLER;
 }
+// The program's arguments from its UTF-16 command line, in UTF-8.
+bool CommandLineAsUtf8(std::vector<std::string>* args) {
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return false;
+  for (int i = 0; i < count; ++i) {
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0,
+                                    nullptr, nullptr);
+    std::string arg(static_cast<size_t>(bytes > 0 ? bytes - 1 : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), bytes, nullptr,
+                        nullptr);
+    args->push_back(std::move(arg));
+  }
+  LocalFree(wide);
+  return true;
+}
 }  // namespace
 #endif
 
@@ -26,5 +44,17 @@ int main(int argc, char** argv) {
 #endif
     return RunValidate(argc - 1, argv + 1);
   }
+#ifdef _WIN32
+  // The narrow command line holds only what the code page can: the names
+  // are taken from the UTF-16 one and kept in UTF-8 from here on.
+  std::vector<std::string> args;
+  if (CommandLineAsUtf8(&args)) {
+    UseUtf8FileNames();
+    std::vector<char*> pointers;
+    for (std::string& arg : args) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    return RunProgram(static_cast<int>(args.size()), pointers.data());
+  }
+#endif
   return RunProgram(argc, argv);
 }

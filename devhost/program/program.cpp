@@ -30,6 +30,7 @@ struct Options {
   bool printTrace = true;
   bool liveTrace = false;
   bool cycleLibrary = false;
+  bool watch = false;
   bool keepPreferences = true;
   std::string path;
   std::string preferences;
@@ -82,6 +83,8 @@ void Define(CLI::App& app, Options* o, std::vector<std::string>* lists,
       ->type_name("DIR");
   app.add_flag("--trace", o->liveTrace,
                "print each host call as it happens (interactive)");
+  app.add_flag("--watch", o->watch,
+               "reload the plug-in when its file changes (interactive)");
   app.add_flag_callback(
       "--quiet", [o] { o->printTrace = false; },
       "print the steps without the host calls");
@@ -224,6 +227,10 @@ int RunProgram(int argc, char** argv) {
   }
 #endif
   PluginSession session(host, o.path);
+#ifdef _WIN32
+  // A person's host loads a copy: the build can replace the file meanwhile.
+  if (o.script.empty()) session.set_copyFolder(Win32Ui::CopyFolder());
+#endif
   if (!session.Load()) {
     std::cerr << "quaso-devhost: " << session.error() << "\n";
     return static_cast<int>(PluginFault::kLoadFailed);
@@ -241,7 +248,7 @@ int RunProgram(int argc, char** argv) {
   std::vector<std::string> snapshots;
   if (o.script.empty()) {
 #ifdef _WIN32
-    ui.RunForPerson(o.liveTrace, o.cycleLibrary);
+    ui.RunForPerson(o.liveTrace, o.cycleLibrary, o.watch);
 #endif
   } else {
     runnerOptions.printTrace = o.printTrace;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "devhost/core/dock.h"
 #include "devhost/formats/file_path.h"
 #include "devhost/formats/templates_file.h"
 #include "devhost/formats/text.h"
@@ -301,9 +302,7 @@ bool ScriptRunner::DoAction(const ScriptStep& step, Mark* mark,
   } else if (verb == "move") {
     ui_.Move(*Dialog(step.Str(0)), step.Int(1), step.Int(2));
   } else if (verb == "dock") {
-    ModelDialog* dialog = Dialog(step.Str(0));
-    dialog->group = step.Str(1);
-    dialog->dockCode = step.Int(2);
+    ui_.Dock(*Dialog(step.Str(0)), step.Str(1), step.Int(2));
   } else if (verb == "close") {
     ui_.Close(*Dialog(step.Str(0)));
   } else if (verb == "snapshot") {
@@ -593,6 +592,15 @@ bool ScriptRunner::ExpectDialog(const ScriptStep& step, std::string* why) {
       ok &= SameRect(dialog->bounds, place->bounds) &&
             dialog->group == place->group &&
             dialog->dockCode == place->dockCode;
+      ++i;
+    } else if (clause == "docked" || clause == "floating") {
+      // By its code, and where there are windows, where it stands.
+      bool want = clause == "docked";
+      bool inDock = DockedCode(dialog->dockCode);
+      bool byCode = inDock;
+      if (ui_.ShowsDocked(*dialog, &inDock))
+        *why += inDock ? "; in the dock" : "; not in the dock";
+      ok &= byCode == want && inDock == want;
       ++i;
     } else {
       ok &= dialog->visible == (clause == "visible");

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "devhost/core/preferences.h"
+#include "devhost/formats/file_path.h"
 #include "devhost/formats/templates_file.h"
 
 namespace {
@@ -112,17 +113,17 @@ bool Matches(const std::string& form, const std::vector<TextToken>& args,
 }
 
 // Clauses of `expect dialog NAME`: at L T R B, group G, code N, visible,
-// hidden, as-before.
+// hidden, docked, floating, as-before.
 bool DialogClauses(const std::vector<TextToken>& a, std::string* why) {
   int32_t n = 0;
   for (size_t i = 1; i < a.size();) {
     const std::string& w = a[i].quoted ? std::string() : a[i].text;
     size_t need = w == "at" ? 4 : (w == "group" || w == "code") ? 1 : 0;
     if (w != "at" && w != "group" && w != "code" && w != "visible" &&
-        w != "hidden" && w != "as-before") {
+        w != "hidden" && w != "docked" && w != "floating" && w != "as-before") {
       *why = "\"" + a[i].text +
              "\" is not a clause: at L T R B, group G, code N, visible, "
-             "hidden or as-before";
+             "hidden, docked, floating or as-before";
       return false;
     }
     if (need > 0 && i + need >= a.size()) {
@@ -285,7 +286,7 @@ bool ParseScript(const std::string& text, const std::string& origin,
 
 bool LoadScript(const std::string& path, std::vector<ScriptStep>* steps,
                 std::string* error) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(FilePath(path), std::ios::binary);
   if (!in) {
     *error = "cannot read script \"" + path +
              "\": no such file or no permission; check the path";

@@ -20,6 +20,10 @@ class HeadlessUi : public HostUi {
   void Press(ModelDialog& dialog, int32_t itemId) override;
   void Move(ModelDialog& dialog, int32_t left, int32_t top) override;
   void Close(ModelDialog& dialog) override;
+  void Dock(ModelDialog& dialog, const std::string& group,
+            int32_t code) override {
+    host_.dialogs.SetGroup(dialog, group, code);
+  }
 
  private:
   DevHost& host_;

@@ -44,6 +44,10 @@ class HostUi {
   virtual void Move(ModelDialog& dialog, int32_t left, int32_t top) = 0;
   // The dialog closed from its frame.
   virtual void Close(ModelDialog& dialog) = 0;
+  // The dialog put into dock `group` with dock `code` (devhost/core/dock.h),
+  // the way a drop onto the dock does it: docked or floating by the code.
+  virtual void Dock(ModelDialog& dialog, const std::string& group,
+                    int32_t code) = 0;
 
   // Writes a PNG picture of the host window (dialog null) or of a dialog
   // as drawn; counts its distinct colours. False with *why when it cannot.
@@ -57,6 +61,12 @@ class HostUi {
   // a real menu to ask.
   virtual bool MenuShowsChecked(const MenuItem& item, bool* checked) {
     (void)item, (void)checked;
+    return false;
+  }
+  // Whether the dialog's window stands in the host's dock: true, with
+  // *docked, when there are windows to ask.
+  virtual bool ShowsDocked(const ModelDialog& dialog, bool* docked) {
+    (void)dialog, (void)docked;
     return false;
   }
   // What the item's control shows: true, with *text, when there is one.

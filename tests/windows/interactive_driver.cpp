@@ -1,9 +1,14 @@
 // Drives the development host's interactive mode as a person would, from a
-// process of its own: it starts the host on the plug-in, chooses menu items
-// and presses buttons through window messages, closes the host window and
-// reads the preferences the run left behind. Each step prints one line; on a
-// failure or timeout the host is ended so nothing is left running.
+// process of its own: it starts the host on a copy of the plug-in, chooses
+// menu items and presses buttons through window messages, drags the palette
+// onto the dock, rewrites the plug-in file and reloads it, brings up the
+// Error dialog from the Debug menu, closes the host window, reads the
+// preferences the run left behind and starts the host again. Each step
+// prints one line; on a failure or timeout the host is ended so nothing is
+// left running.
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <windows.h>
 
 #include <string>
@@ -18,6 +23,14 @@ constexpr DWORD kPollMs = 100;
 // What this plug-in shows; the host itself knows none of it.
 constexpr char kPaletteTitle[] = "Quaso";
 constexpr char kAboutTitle[] = "About Quaso Palette";
+constexpr char kErrorTitle[] = "Plug-in Error";
+// What the host shows, as docs/host-program.md describes it.
+constexpr char kTraceTitle[] = "Host calls";
+constexpr int kTraceListId = 3;
+constexpr char kAlertTitle[] = "Alert";
+constexpr char kHostMessageTitle[] = "quaso-devhost";
+constexpr int kDockWidth = 232;  // the dock at the client area's right edge
+constexpr int kDockedBit = 0x10000;
 const char* const kKeptLines[] = {
     "integer \"QuasoPalette\" \"kADM_DPDockCodeStr\" ",
     "string \"QuasoPalette\" \"kADM_DPDockGroupStr\" ",
@@ -26,6 +39,7 @@ const char* const kKeptLines[] = {
 };
 
 PROCESS_INFORMATION host{};
+std::string gPlugin;  // the copy the host runs, which the driver rewrites
 
 struct Search {
   DWORD process;
@@ -52,13 +66,31 @@ std::string TitleOf(HWND window) {
   return text;
 }
 
+BOOL CALLBACK AddText(HWND child, LPARAM text) {
+  *reinterpret_cast<std::string*>(text) += " \"" + TitleOf(child) + "\"";
+  return TRUE;
+}
+
+// What a message box says, its button included.
+std::string TextsOf(HWND box) {
+  std::string text;
+  EnumChildWindows(box, AddText, reinterpret_cast<LPARAM>(&text));
+  return text;
+}
+
 [[noreturn]] void Fail(const char* step, const std::string& why) {
   printf("FAILED: %s: %s\n", step, why.c_str());
   if (host.hProcess) {
     printf("the host's windows:");
-    for (HWND window : WindowsOf(host.dwProcessId))
-      printf(" \"%s\"%s", TitleOf(window).c_str(),
-             IsWindowVisible(window) ? "" : " (hidden)");
+    for (HWND window : WindowsOf(host.dwProcessId)) {
+      char type[64] = "";
+      GetClassNameA(window, type, sizeof type);
+      printf(" \"%s\" (%s%s)", TitleOf(window).c_str(), type,
+             IsWindowVisible(window) ? "" : ", hidden");
+      // A message box or dialog says why.
+      if (strcmp(type, "#32770") == 0)
+        printf(" saying%s", TextsOf(window).c_str());
+    }
     printf("\n");
     if (WaitForSingleObject(host.hProcess, 0) == WAIT_TIMEOUT) {
       TerminateProcess(host.hProcess, 1);
@@ -116,16 +148,134 @@ HWND HostWindow() {
 // the menu's own loop. (Wine keeps menus inside their process, so another
 // process cannot read their texts: the item is reached by its place, and
 // the step that follows checks that the right one answered.)
+// Each key waits until the host has taken the one before, as a person
+// waits for a submenu to open before pressing on.
+void Press(HWND window, UINT message, WPARAM key) {
+  PostMessageA(window, message, key, message == WM_KEYDOWN ? 1 : 0);
+  WaitForInputIdle(host.hProcess, 5000);
+  Sleep(150);
+}
+
+void OpenByKeys(HWND window, const std::vector<WPARAM>& keys) {
+  Press(window, WM_SYSCOMMAND, SC_KEYMENU);
+  for (WPARAM key : keys) Press(window, WM_KEYDOWN, key);
+}
+
 void ChooseByKeys(HWND window, const std::vector<WPARAM>& keys) {
-  PostMessageA(window, WM_SYSCOMMAND, SC_KEYMENU, 0);
-  for (WPARAM key : keys) PostMessageA(window, WM_KEYDOWN, key, 1);
-  PostMessageA(window, WM_KEYDOWN, VK_RETURN, 1);
+  OpenByKeys(window, keys);
+  Press(window, WM_KEYDOWN, VK_RETURN);
 }
 
 std::string Windows(const char* path) {
   std::string text = "Z:";
   for (const char* c = path; *c; ++c) text += *c == '/' ? '\\' : *c;
   return path[0] == '/' ? text : path;
+}
+
+// The host's menus, by the place of each title and item: "Window", "Help",
+// "Debug"; Debug holds Reload plug-in, Trace, a separator, Withhold suite,
+// Fail next call and Clear faults.
+const std::vector<WPARAM> kPaletteItem = {VK_DOWN, VK_RIGHT};
+const std::vector<WPARAM> kAbout = {VK_RIGHT, VK_DOWN};
+const std::vector<WPARAM> kReload = {VK_RIGHT, VK_RIGHT, VK_DOWN};
+const std::vector<WPARAM> kTrace = {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN};
+// Up from the first suite wraps to the last one: "ADM Icon Suite".
+const std::vector<WPARAM> kWithholdLastSuite = {
+    VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_UP};
+// Clear faults by its underlined letter.
+const std::vector<WPARAM> kClearFaults = {VK_RIGHT, VK_RIGHT, VK_DOWN, 'C'};
+
+HWND Palette() { return VisibleTitled(kPaletteTitle); }
+
+// True once no menu of the host is open: the chosen command has run.
+bool MenusClosed() {
+  for (HWND window : WindowsOf(host.dwProcessId)) {
+    char type[16] = "";
+    GetClassNameA(window, type, sizeof type);
+    if (IsWindowVisible(window) && strcmp(type, "#32768") == 0) return false;
+  }
+  return true;
+}
+
+// The dock, in screen pixels.
+RECT DockArea(HWND window) {
+  RECT r{};
+  GetClientRect(window, &r);
+  POINT topLeft{r.left, r.top}, bottomRight{r.right, r.bottom};
+  ClientToScreen(window, &topLeft);
+  ClientToScreen(window, &bottomRight);
+  return {bottomRight.x - kDockWidth, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+// In the dock, a palette stands centred in the column: where a person lets
+// it go there is not where it stays.
+bool InDock(HWND window, HWND palette) {
+  RECT dock = DockArea(window), r{};
+  if (!palette || !GetWindowRect(palette, &r)) return false;
+  int centred = dock.left + (kDockWidth - (r.right - r.left)) / 2;
+  return r.left == centred && r.right <= dock.right && r.top >= dock.top &&
+         r.bottom <= dock.bottom;
+}
+
+// The palette's window once it is shown and stands in the dock.
+HWND DockedPalette(const char* step, HWND window) {
+  return WaitFor(step, [&]() -> HWND {
+    HWND palette = Palette();
+    return InDock(window, palette) ? palette : nullptr;
+  });
+}
+
+void Click(const char* step, HWND dialog, int id) {
+  HWND button = GetDlgItem(dialog, id);
+  if (!button) Fail(step, "no button " + std::to_string(id));
+  PostMessageA(button, BM_CLICK, 0, 0);
+}
+
+// Presses the only button of a message box, as Enter does.
+void Acknowledge(HWND box) {
+  printf("   it says:%s\n", TextsOf(box).c_str());
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+int ListCount(HWND list) {
+  return static_cast<int>(SendMessageA(list, LB_GETCOUNT, 0, 0));
+}
+
+void CopyPlugin(const char* step, const std::string& from) {
+  // Fails while the host holds the file: it must load a copy of its own.
+  if (!CopyFileA(from.c_str(), gPlugin.c_str(), FALSE))
+    Fail(step, "cannot write " + gPlugin + " (error " +
+                   std::to_string(GetLastError()) + ")");
+}
+
+void Start(const std::string& program, const std::string& preferences,
+           const std::string& more) {
+  std::string line = "\"" + program + "\" " + more + " --preferences \"" +
+                     preferences + "\" \"" + gPlugin + "\"";
+  STARTUPINFOA start{};
+  start.cb = sizeof start;
+  // The host's own lines (what it reloaded, what it could not) among ours.
+  fflush(stdout);
+  start.dwFlags = STARTF_USESTDHANDLES;
+  start.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  start.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  start.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  if (!CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, TRUE, 0,
+                      nullptr, nullptr, &start, &host))
+    Fail("start", "cannot start " + program + " (error " +
+                      std::to_string(GetLastError()) + ")");
+}
+
+void CloseHost() {
+  PostMessageA(HostWindow(), WM_CLOSE, 0, 0);
+  if (WaitForSingleObject(host.hProcess, kWaitMs) != WAIT_OBJECT_0)
+    Fail("close", "the host still runs after its window was closed");
+  DWORD code = 1;
+  GetExitCodeProcess(host.hProcess, &code);
+  if (code != 0) Fail("close", "the host ended with " + std::to_string(code));
+  CloseHandle(host.hThread);
+  CloseHandle(host.hProcess);
+  host = PROCESS_INFORMATION{};
 }
 
 std::string ReadFile(const std::string& path) {
@@ -143,68 +293,169 @@ std::string ReadFile(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    fprintf(stderr, "usage: interactive_driver HOST.exe PLUGIN PREFERENCES\n");
+  if (argc != 5) {
+    fprintf(stderr,
+            "usage: interactive_driver HOST.exe PLUGIN PREFERENCES MESSAGES\n");
     return 2;
   }
   std::string program = Windows(argv[1]);
-  std::string plugin = Windows(argv[2]);
+  std::string built = Windows(argv[2]);
   std::string preferences = Windows(argv[3]);
+  gPlugin = preferences + ".aip";
+  // The Error dialog's messages, list 16050, as the application has them.
+  std::string lists = "--list \"16050=" + Windows(argv[4]) + "\"";
   DeleteFileA(preferences.c_str());
   if (GetFileAttributesA(preferences.c_str()) != INVALID_FILE_ATTRIBUTES)
     Fail("start", "the old preference file " + preferences + " stays");
+  CopyPlugin("start", built);
 
-  std::string line = "\"" + program + "\" --preferences \"" + preferences +
-                     "\" \"" + plugin + "\"";
-  STARTUPINFOA start{};
-  start.cb = sizeof start;
-  if (!CreateProcessA(program.c_str(), &line[0], nullptr, nullptr, TRUE, 0,
-                      nullptr, nullptr, &start, &host))
-    Fail("start", "cannot start " + program + " (error " +
-                      std::to_string(GetLastError()) + ")");
+  Start(program, preferences, lists);
   Passed("the host started");
-
   HWND window = WaitFor("host window", HostWindow);
   Passed("the host window is up");
-  WaitFor("palette at start", [] { return VisibleTitled(kPaletteTitle); });
+  WaitFor("palette at start", Palette);
   Passed("the palette is shown at start");
 
   // Window > Tool Palettes > the palette's item: the first of each.
-  const std::vector<WPARAM> palette = {VK_DOWN, VK_RIGHT};
-  ChooseByKeys(window, palette);
-  WaitUntil("palette hidden", [] { return !VisibleTitled(kPaletteTitle); });
+  ChooseByKeys(window, kPaletteItem);
+  WaitUntil("palette hidden", [] { return !Palette(); });
   Passed("Window > Tool Palettes > palette item hides the palette");
-  ChooseByKeys(window, palette);
-  WaitFor("palette shown", [] { return VisibleTitled(kPaletteTitle); });
+  ChooseByKeys(window, kPaletteItem);
+  WaitFor("palette shown", Palette);
   Passed("the same item shows it again");
 
-  // Help, the second title, > About Plug-ins..., its only item.
-  ChooseByKeys(window, {VK_RIGHT, VK_DOWN});
+  ChooseByKeys(window, kAbout);
   HWND dialog =
       WaitFor("about dialog", [] { return VisibleTitled(kAboutTitle); });
   Passed("Help > About Plug-ins... opens the About dialog");
-  HWND ok = GetDlgItem(dialog, IDOK);
-  if (!ok) Fail("about OK", "the About dialog has no OK button");
-  PostMessageA(ok, BM_CLICK, 0, 0);
+  Click("about OK", dialog, IDOK);
   WaitUntil("about closed", [] { return !VisibleTitled(kAboutTitle); });
   Passed("its OK button closes it");
 
-  PostMessageA(window, WM_CLOSE, 0, 0);
-  if (WaitForSingleObject(host.hProcess, kWaitMs) != WAIT_OBJECT_0)
-    Fail("close", "the host still runs after its window was closed");
-  DWORD code = 1;
-  GetExitCodeProcess(host.hProcess, &code);
-  if (code != 0) Fail("close", "the host ended with " + std::to_string(code));
-  Passed("closing the host window ends the host with 0");
+  ChooseByKeys(window, kTrace);
+  HWND trace =
+      WaitFor("trace window", [] { return VisibleTitled(kTraceTitle); });
+  HWND list = GetDlgItem(trace, kTraceListId);
+  if (!list) Fail("trace window", "it has no list");
+  WaitUntil("trace lists", [&] { return ListCount(list) > 0; });
+  int listed = ListCount(list);
+  ChooseByKeys(window, kPaletteItem);
+  WaitUntil("palette hidden", [] { return !Palette(); });
+  WaitUntil("trace grows", [&] { return ListCount(list) > listed; });
+  Passed("Debug > Trace lists the host calls, new ones as they come");
+  ChooseByKeys(window, kPaletteItem);
+  HWND palette = WaitFor("palette shown", Palette);
 
+  // A drag by the caption, let go over the dock.
+  RECT dock = DockArea(window);
+  SendMessageA(palette, WM_ENTERSIZEMOVE, 0, 0);
+  SetWindowPos(palette, nullptr, dock.left + 2, dock.top + 60, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetCursorPos(dock.left + 40, dock.top + 40);
+  SendMessageA(palette, WM_EXITSIZEMOVE, 0, 0);
+  palette = DockedPalette("docked by a drag", window);
+  Passed("the palette dragged onto the dock stands in it");
+
+  // The trace window, a palette of the host's own, let go over the lower
+  // half of the docked palette: it joins that group, under it (a new group
+  // would put its header between them).
+  RECT under{};
+  GetWindowRect(palette, &under);
+  SendMessageA(trace, WM_ENTERSIZEMOVE, 0, 0);
+  SetCursorPos(dock.left + 40, under.bottom - 5);
+  SendMessageA(trace, WM_EXITSIZEMOVE, 0, 0);
+  WaitUntil("trace in the palette's group", [&] {
+    RECT r{};
+    GetWindowRect(trace, &r);
+    return InDock(window, trace) && r.top > under.bottom &&
+           r.top - under.bottom < 10;
+  });
+  Passed("the trace window dropped on the palette joins its dock group");
+
+  // The build replaces the file while the host runs; then Debug > Reload.
+  CopyPlugin("rewrite", built);
+  ChooseByKeys(window, kReload);
+  WaitUntil("reload", [&] { return !IsWindow(palette); });
+  palette = DockedPalette("reloaded palette", window);
+  Passed(
+      "Debug > Reload plug-in loads the rewritten file; the palette "
+      "comes back into the dock");
+
+  // Two clicks to the Error dialog: a suite withheld, then opening the
+  // palette's menu, whose "AI Update" must take the suites (with the
+  // palette gone, nothing holds them).
+  SendMessageA(palette, WM_SYSCOMMAND, SC_CLOSE, 0);
+  WaitUntil("palette closed", [] { return !Palette(); });
+  ChooseByKeys(window, kWithholdLastSuite);
+  Sleep(500);
+  WaitUntil("suite withheld", MenusClosed);
+  OpenByKeys(window, kPaletteItem);
+  // The alert first, then the Error dialog with the message for the code.
+  HWND alert = WaitFor("alert", [] { return VisibleTitled(kAlertTitle); });
+  Acknowledge(alert);
+  WaitUntil("alert gone", [] { return !VisibleTitled(kAlertTitle); });
+  HWND error =
+      WaitFor("error dialog", [] { return VisibleTitled(kErrorTitle); });
+  Passed(
+      "Debug > Withhold suite, then Window > Tool Palettes: the alert, then "
+      "the Error dialog");
+  Click("error OK", error, IDOK);
+  WaitUntil("error closed", [] { return !VisibleTitled(kErrorTitle); });
+  // A disabled window takes no menu keys: the modal dialog's end comes first.
+  WaitUntil("host enabled", [&] { return IsWindowEnabled(window) != 0; });
+  // The menus stayed open under the dialog: Escape leaves them.
+  for (int i = 0; i < 4 && !MenusClosed(); ++i)
+    Press(window, WM_KEYDOWN, VK_ESCAPE);
+  WaitUntil("menus closed", MenusClosed);
+  Passed("the alert and the Error dialog close");
+  // Closed from its frame, the palette comes back with the next run of the
+  // plug-in: faults cleared, a reload brings it, into its dock.
+  ChooseByKeys(window, kClearFaults);
+  WaitUntil("faults cleared", MenusClosed);
+  ChooseByKeys(window, kReload);
+  DockedPalette("palette after the faults", window);
+  if (VisibleTitled(kErrorTitle) || VisibleTitled(kAlertTitle))
+    Fail("faults cleared", "the plug-in still meets a fault");
+  Passed(
+      "Debug > Clear faults, then a reload: the palette is back in its "
+      "dock");
+
+  CloseHost();
+  Passed("closing the host window ends the host with 0");
   std::string saved = ReadFile(preferences);
   if (saved.empty()) Fail("preferences", "nothing saved in " + preferences);
   for (const char* kept : kKeptLines)
     if (saved.find(std::string("\n") + kept) == std::string::npos)
       Fail("preferences",
            std::string("no line \"") + kept + "...\" in:\n" + saved);
-  Passed("the palette's preferences were saved");
-  CloseHandle(host.hThread);
-  CloseHandle(host.hProcess);
+  size_t code = saved.find(kKeptLines[0]);
+  if (!(strtol(saved.c_str() + code + strlen(kKeptLines[0]), nullptr, 0) &
+        kDockedBit))
+    Fail("preferences", "the dock code is not docked in:\n" + saved);
+  Passed("the palette's preferences were saved, docked");
+
+  // A second run, watching the file: the palette is back in its dock.
+  Start(program, preferences, "--watch " + lists);
+  window = WaitFor("host window again", HostWindow);
+  palette = DockedPalette("palette in the dock again", window);
+  Passed("started again, the palette stands in its dock");
+  // A file that no longer loads is named; the host stays up.
+  HANDLE file = CreateFileA(gPlugin.c_str(), GENERIC_WRITE, 0, nullptr,
+                            CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD wrote = 0;
+  if (file == INVALID_HANDLE_VALUE ||
+      !WriteFile(file, "not a library", 13, &wrote, nullptr))
+    Fail("broken file", "cannot write " + gPlugin);
+  CloseHandle(file);
+  HWND told = WaitFor("named", [] { return VisibleTitled(kHostMessageTitle); });
+  Passed("--watch: a plug-in file that no longer loads is named");
+  Acknowledge(told);
+  WaitUntil("message gone", [] { return !VisibleTitled(kHostMessageTitle); });
+  CopyPlugin("mended", built);
+  DockedPalette("mended", window);
+  Passed("--watch: the mended file is loaded, the palette back in its dock");
+  CloseHost();
+  Passed("closing the host window ends the host with 0");
+  DeleteFileA(gPlugin.c_str());
   return 0;
 }

@@ -23,8 +23,8 @@ void HOST_API AdmGroupSetInfo(AdmDialogRef dialog, const char* groupName,
              ModelDialog* d =
                  DevHost::Current().LiveDialog(dialog, "AdmGroupSetInfo");
              if (!d) return;
-             d->group = groupName ? groupName : "";
-             d->dockCode = positionCode;
+             DevHost::Current().dialogs.SetGroup(*d, groupName ? groupName : "",
+                                                 positionCode);
            });
 }
 

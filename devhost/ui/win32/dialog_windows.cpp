@@ -53,6 +53,13 @@ bool Win32Dialogs::Open(ModelDialog& dialog) {
     SetWindowPos(window, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE |
                      SWP_FRAMECHANGED);
+    // A drop onto the dock goes the dialog manager's way, as the plug-in's
+    // own AdmGroupSetInfo does.
+    if (dock_)
+      dock_->Add(window, &dialog.group, &dialog.dockCode,
+                 [this, &dialog](HWND, const std::string& group, int32_t code) {
+                   host_.dialogs.SetGroup(dialog, group, code);
+                 });
   }
   if (dialog.modal) {
     // Over the middle of the host window, which waits until it ends.
@@ -75,6 +82,7 @@ void Win32Dialogs::Close(ModelDialog& dialog) {
   // The model forgets the dialog next: the window must not reach it.
   SetWindowLongPtrA(window, DWLP_USER, 0);
   dialog.window = nullptr;
+  if (dock_) dock_->Remove(window);
   if (dialog.modal && owner_) {
     EnableWindow(owner_, TRUE);
     SetActiveWindow(owner_);
@@ -86,7 +94,13 @@ void Win32Dialogs::Show(ModelDialog& dialog, bool show) {
   if (HWND window = WindowOf(dialog)) {
     ShowWindow(window, show ? (dialog.modal ? SW_SHOW : SW_SHOWNA) : SW_HIDE);
     if (show) UpdateWindow(window);
+    if (dock_) dock_->LayOut();
   }
+}
+
+void Win32Dialogs::Regroup(ModelDialog& dialog) {
+  if (HWND window = WindowOf(dialog))
+    if (dock_) dock_->Regroup(window);
 }
 
 void Win32Dialogs::Place(ModelDialog& dialog, const HostRect& bounds) {
@@ -156,9 +170,26 @@ INT_PTR CALLBACK Win32Dialogs::Procedure(HWND window, UINT message,
     case WM_CLOSE:
       gLayer->CloseFromFrame(*dialog);
       return TRUE;
+    case WM_ENTERSIZEMOVE:
+      if (gLayer->dock_) gLayer->dock_->DragBegins(window);
+      return FALSE;
+    case WM_EXITSIZEMOVE:
+      if (gLayer->dock_) {
+        POINT at;
+        GetCursorPos(&at);
+        gLayer->dock_->Dropped(window, at);
+      }
+      return FALSE;
+    case WM_SYSCOMMAND:
+      if ((wparam & 0xFFF0) == DockColumn::kDockCommand && gLayer->dock_) {
+        gLayer->dock_->Toggle(window);
+        return TRUE;
+      }
+      return FALSE;
     case WM_DESTROY:
       // Gone with its owner: the model must not reach a dead window.
       dialog->window = nullptr;
+      if (gLayer->dock_) gLayer->dock_->Remove(window);
       return FALSE;
   }
   return FALSE;

@@ -7,6 +7,7 @@
 
 #include "devhost/core/dialog_model.h"
 #include "devhost/core/host.h"
+#include "devhost/ui/win32/dock_column.h"
 
 class Win32Dialogs : public DialogWindows {
  public:
@@ -16,12 +17,15 @@ class Win32Dialogs : public DialogWindows {
   // owns the dialogs. Set before the first dialog is made.
   void set_module(HMODULE module) { module_ = module; }
   void set_owner(HWND owner) { owner_ = owner; }
+  // The dock the floating palettes can join.
+  void set_dock(DockColumn* dock) { dock_ = dock; }
 
   bool Open(ModelDialog& dialog) override;
   void Close(ModelDialog& dialog) override;
   void Show(ModelDialog& dialog, bool show) override;
   void Place(ModelDialog& dialog, const HostRect& bounds) override;
   void ShowText(ModelItem& item) override;
+  void Regroup(ModelDialog& dialog) override;
 
   static HWND WindowOf(const ModelDialog& dialog) {
     return static_cast<HWND>(dialog.window);
@@ -39,4 +43,5 @@ class Win32Dialogs : public DialogWindows {
   DevHost& host_;
   HMODULE module_ = nullptr;
   HWND owner_ = nullptr;
+  DockColumn* dock_ = nullptr;
 };

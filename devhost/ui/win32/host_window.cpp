@@ -1,5 +1,6 @@
 #include "devhost/ui/win32/host_window.h"
 
+#include "devhost/formats/file_path.h"
 #include "host/names.h"
 
 namespace {
@@ -10,7 +11,7 @@ constexpr UINT kFirstItem = 1000;
 }  // namespace
 
 HostWindow::HostWindow(DevHost& host, PluginSession& session)
-    : host_(host), session_(session) {}
+    : host_(host), session_(session), debug_(host) {}
 
 HostWindow::~HostWindow() {
   if (window_) {
@@ -32,6 +33,9 @@ bool HostWindow::Create(const std::string& title) {
       CreateWindowExA(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 40, 40,
                       960, 700, nullptr, nullptr, type.hInstance, this);
   if (!window_) return false;
+  // The title holds the plug-in's file name, in the host's encoding of names.
+  SetWindowTextW(window_, FilePath(title).c_str());
+  dock_.set_host(window_);
   RebuildMenus();
   FollowArea();
   return true;
@@ -67,6 +71,8 @@ void HostWindow::RebuildMenus() {
   AppendMenuA(help, MF_STRING, kAboutCommand, "About Plug-ins...");
   AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(windowMenu), "Window");
   AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(help), "Help");
+  AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(debug_.Build()),
+              "Debug");
   SetMenu(window_, bar);
   if (bar_) DestroyMenu(bar_);
   bar_ = bar;
@@ -86,6 +92,7 @@ UINT HostWindow::CommandOf(const MenuItem& item) const {
 }
 
 void HostWindow::MenuOpens(HMENU menu) {
+  debug_.Opens(menu);
   bool isGroup = false;
   for (const auto& group : groups_) isGroup |= group.second == menu;
   if (!isGroup) return;
@@ -99,7 +106,11 @@ void HostWindow::MenuOpens(HMENU menu) {
 }
 
 void HostWindow::Command(UINT id) {
-  if (id == kAboutCommand) {
+  if (debug_.Owns(id)) {
+    DebugMenu::Action action = debug_.Command(id);
+    if (action == DebugMenu::Action::kReload && onReload) onReload();
+    if (action == DebugMenu::Action::kTrace && onTrace) onTrace();
+  } else if (id == kAboutCommand) {
     lastResult_ = session_.About();
   } else if (id >= kFirstItem && id - kFirstItem < commands_.size()) {
     MenuItem* item = commands_[id - kFirstItem];
@@ -114,8 +125,9 @@ void HostWindow::FollowArea() {
   POINT topLeft{r.left, r.top}, bottomRight{r.right, r.bottom};
   ClientToScreen(window_, &topLeft);
   ClientToScreen(window_, &bottomRight);
-  host_.dialogs.paletteArea = {topLeft.x, topLeft.y, bottomRight.x,
-                               bottomRight.y};
+  // The dock takes the right edge; palettes float in what is left.
+  host_.dialogs.paletteArea = {
+      topLeft.x, topLeft.y, bottomRight.x - DockColumn::kWidth, bottomRight.y};
 }
 
 void HostWindow::Paint() {
@@ -124,14 +136,20 @@ void HostWindow::Paint() {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(COLOR_WINDOW));
   std::string lines[] = {
-      title_, "Window > (menu group): the plug-in's menu items",
+      title_,
+      "Window > (menu group): the plug-in's menu items",
       "Help > About Plug-ins...: the plug-in's About dialog",
+      "Debug: reload the plug-in, the host calls, faults by hand",
+      "Drag a palette onto the dock at the right, or choose Dock in its",
+      "frame's menu. Dock code: 0x10000 docked, bits 8-15 the group's row,",
+      "bits 0-7 the place in the group.",
       "Close this window to shut the plug-in down and save the preferences."};
   int y = 16;
   for (const std::string& line : lines) {
     TextOutA(dc, 16, y, line.c_str(), static_cast<int>(line.size()));
     y += 20;
   }
+  dock_.Paint(dc);
   EndPaint(window_, &paint);
 }
 
@@ -161,6 +179,7 @@ LRESULT HostWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_MOVE:
     case WM_SIZE:
       FollowArea();
+      dock_.LayOut();
       break;
     case WM_PAINT:
       Paint();

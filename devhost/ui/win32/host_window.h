@@ -1,17 +1,20 @@
 // The host's main window: a menu bar like the application's ("Window" >
 // one submenu per menu group the plug-in fills, "Help" > "About
-// Plug-ins..."), whose client area is the palette area. Opening a group's
-// menu sends "AI Update", choosing an item "AI Go", closing the window runs
-// the shut-down.
+// Plug-ins...", "Debug"), whose client area is the palette area and, at
+// its right edge, the dock. Opening a group's menu sends "AI Update",
+// choosing an item "AI Go", closing the window runs the shut-down.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "devhost/core/host.h"
 #include "devhost/plugin_file/session.h"
+#include "devhost/ui/win32/debug_menu.h"
+#include "devhost/ui/win32/dock_column.h"
 
 class HostWindow {
  public:
@@ -35,6 +38,11 @@ class HostWindow {
 
   static constexpr UINT kAboutCommand = 900;
 
+  DockColumn& dock() { return dock_; }
+  // What Debug > Reload plug-in and Debug > Trace do.
+  std::function<void()> onReload;
+  std::function<void()> onTrace;
+
  private:
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam,
                                     LPARAM lparam);
@@ -53,4 +61,6 @@ class HostWindow {
   HostError lastResult_ = 0;
   bool closed_ = false;
   std::string title_;
+  DockColumn dock_;
+  DebugMenu debug_;
 };

@@ -13,6 +13,8 @@
 #include "stb_image_write.h"
 #pragma GCC diagnostic pop
 
+#include "devhost/formats/file_path.h"
+
 void BringForward(HWND window) {
   // PrintWindow gives a blank picture under Wine; the screen holds the
   // real one once the window is on top and has painted.
@@ -84,9 +86,17 @@ size_t Picture::Colours() const {
 
 bool WritePng(const Picture& picture, const std::string& path,
               std::string* why) {
-  if (stbi_write_png(path.c_str(), picture.width, picture.height, 3,
-                     picture.rgb.data(), picture.width * 3))
-    return true;
+  // Through the host's file names: stb's own fopen takes the code page's.
+  FILE* file = OpenFile(path, "wb");
+  bool written = file && stbi_write_png_to_func(
+                             [](void* out, void* data, int size) {
+                               fwrite(data, 1, static_cast<size_t>(size),
+                                      static_cast<FILE*>(out));
+                             },
+                             file, picture.width, picture.height, 3,
+                             picture.rgb.data(), picture.width * 3);
+  if (file && fclose(file) != 0) written = false;
+  if (written) return true;
   *why =
       "cannot write \"" + path + "\"; check the folder exists and is writable";
   return false;

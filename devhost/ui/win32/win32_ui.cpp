@@ -1,5 +1,9 @@
 #include "devhost/ui/win32/win32_ui.h"
 
+#include <filesystem>
+
+#include "devhost/formats/file_path.h"
+#include "devhost/plugin_file/plugin_check.h"
 #include "devhost/ui/win32/snapshot.h"
 
 Win32Ui::Win32Ui(DevHost& host, PluginSession& session, std::ostream& out)
@@ -7,8 +11,12 @@ Win32Ui::Win32Ui(DevHost& host, PluginSession& session, std::ostream& out)
       session_(session),
       out_(out),
       dialogs_(host),
-      window_(host, session) {
+      window_(host, session),
+      trace_(host.trace(), window_.dock()) {
   host_.dialogs.windows = &dialogs_;
+  dialogs_.set_dock(&window_.dock());
+  window_.onReload = [this] { Reload(); };
+  window_.onTrace = [this] { trace_.Toggle(window_.handle()); };
 }
 
 Win32Ui::~Win32Ui() { host_.dialogs.windows = nullptr; }
@@ -43,6 +51,7 @@ HostError Win32Ui::Launch() {
   window_.Show();
   Settle();
   HostError notified = session_.ApplicationStarted();
+  running_ = true;
   return started ? started : notified;
 }
 
@@ -97,6 +106,12 @@ void Win32Ui::Move(ModelDialog& dialog, int32_t left, int32_t top) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void Win32Ui::Dock(ModelDialog& dialog, const std::string& group,
+                   int32_t code) {
+  // The path a drop onto the dock takes.
+  host_.dialogs.SetGroup(dialog, group, code);
+}
+
 void Win32Ui::Close(ModelDialog& dialog) {
   if (HWND window = Win32Dialogs::WindowOf(dialog))
     SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -130,6 +145,15 @@ bool Win32Ui::MenuShowsChecked(const MenuItem& item, bool* checked) {
   return true;
 }
 
+bool Win32Ui::ShowsDocked(const ModelDialog& dialog, bool* docked) {
+  HWND window = Win32Dialogs::WindowOf(dialog);
+  RECT r, area = window_.dock().Area();
+  if (!window || !GetWindowRect(window, &r)) return false;
+  *docked = r.left >= area.left && r.right <= area.right && r.top >= area.top &&
+            r.bottom <= area.bottom;
+  return true;
+}
+
 bool Win32Ui::ControlText(const ModelItem& item, std::string* text) {
   HWND window = item.dialog ? Win32Dialogs::WindowOf(*item.dialog) : nullptr;
   if (!window || item.id == -1) return false;
@@ -142,6 +166,7 @@ bool Win32Ui::ControlText(const ModelItem& item, std::string* text) {
 }
 
 void Win32Ui::Report() {
+  trace_.Refresh();
   if (liveTrace_) {
     out_ << host_.trace().Text(printed_) << std::flush;
     printed_ = host_.trace().Size();
@@ -153,8 +178,76 @@ void Win32Ui::Report() {
   }
 }
 
-void Win32Ui::RunForPerson(bool liveTrace, bool cycleLibrary) {
+void Win32Ui::Tell(const std::string& text) {
+  out_ << text << "\n" << std::flush;
+  // The text names files in the host's encoding of names.
+  MessageBoxW(window_.handle(), FilePath(text).c_str(), L"quaso-devhost",
+              MB_OK | MB_ICONWARNING);
+}
+
+std::string Win32Ui::CopyFolder() {
+  wchar_t temp[MAX_PATH] = L"";
+  GetTempPathW(MAX_PATH, temp);
+  return HostFileName(
+      std::filesystem::path(temp) /
+      ("quaso-devhost-" + std::to_string(GetCurrentProcessId())));
+}
+
+std::string Win32Ui::Stamp() const {
+  std::error_code failed;
+  std::filesystem::path file = FilePath(session_.path());
+  auto time = std::filesystem::last_write_time(file, failed);
+  if (failed) return "";
+  auto size = std::filesystem::file_size(file, failed);
+  return std::to_string(time.time_since_epoch().count()) + "/" +
+         std::to_string(failed ? 0 : size);
+}
+
+void Win32Ui::Watch() {
+  // Reloads once the file has changed and then stood still for a tick:
+  // a linker writes it in pieces.
+  std::string now = Stamp();
+  if (!now.empty() && now != loadedStamp_ && now == lastStamp_) Reload();
+  lastStamp_ = now;
+}
+
+void Win32Ui::Reload() {
+  out_ << "reloading \"" << session_.path() << "\"\n";
+  if (running_) session_.Shutdown();
+  running_ = false;
+  Report();
+  if (host_.AccessRefsHeld() != 0) {
+    Tell("plug-in \"" + session_.path() +
+         "\" still holds an access reference after its shut-down, so it "
+         "stays loaded; close its windows and reload again");
+    return;
+  }
+  loadedStamp_ = Stamp();
+  std::string why;
+  if (CheckPluginFile(session_.path(), &why) != PluginFault::kNone) {
+    session_.Drop();
+    Tell(why +
+         "; the host runs on without it: fix it and choose Debug > "
+         "Reload plug-in");
+    return;
+  }
+  if (!session_.ReloadFile()) {
+    Tell(session_.error() + "; the host runs on without it");
+    return;
+  }
+  Loaded();
+  session_.Startup();
+  window_.RebuildMenus();
+  session_.ApplicationStarted();
+  running_ = true;
+  out_ << "reloaded \"" << session_.path() << "\"\n";
+  Report();
+}
+
+void Win32Ui::RunForPerson(bool liveTrace, bool cycleLibrary, bool watch) {
   liveTrace_ = liveTrace;
+  loadedStamp_ = lastStamp_ = Stamp();
+  if (watch) SetTimer(nullptr, 0, 1000, nullptr);
   host_.dialogs.modalUser = [this](ModelDialog& dialog) {
     MSG message;
     HWND window = Win32Dialogs::WindowOf(dialog);
@@ -177,6 +270,10 @@ void Win32Ui::RunForPerson(bool liveTrace, bool cycleLibrary) {
   if (launched) out_ << "launch answered " << launched << "\n";
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    if (message.message == WM_TIMER && !message.hwnd) {
+      if (watch && !window_.closed()) Watch();
+      continue;
+    }
     size_t calls = host_.trace().Size();
     bool handled = false;
     for (ModelDialog* dialog : host_.dialogs.Live())

@@ -10,6 +10,7 @@
 #include "devhost/ui/host_ui.h"
 #include "devhost/ui/win32/dialog_windows.h"
 #include "devhost/ui/win32/host_window.h"
+#include "devhost/ui/win32/trace_window.h"
 
 class Win32Ui : public HostUi {
  public:
@@ -19,8 +20,15 @@ class Win32Ui : public HostUi {
   // Launches and runs until a person closes the host window; with
   // `liveTrace` prints the host calls as they happen; with `cycleLibrary`
   // unloads and loads the library again after each message while it holds
-  // no access reference.
-  void RunForPerson(bool liveTrace, bool cycleLibrary);
+  // no access reference; with `watch` reloads the plug-in when its file
+  // changes.
+  void RunForPerson(bool liveTrace, bool cycleLibrary, bool watch = false);
+  // Debug > Reload plug-in: shut-down, the library freed, the file loaded
+  // as it now is, start-up and application-started. A file that no longer
+  // loads is named with the reason; the host stays up without it.
+  void Reload();
+  // Where the interactive host keeps the copies of the plug-in it loads.
+  static std::string CopyFolder();
 
   bool HasWindows() const override { return true; }
   void Loaded() override;
@@ -34,21 +42,32 @@ class Win32Ui : public HostUi {
   void Press(ModelDialog& dialog, int32_t itemId) override;
   void Move(ModelDialog& dialog, int32_t left, int32_t top) override;
   void Close(ModelDialog& dialog) override;
+  void Dock(ModelDialog& dialog, const std::string& group,
+            int32_t code) override;
   bool Snapshot(ModelDialog* dialog, const std::string& path, size_t* colours,
                 std::string* why) override;
   bool MenuShowsChecked(const MenuItem& item, bool* checked) override;
   bool ControlText(const ModelItem& item, std::string* text) override;
+  bool ShowsDocked(const ModelDialog& dialog, bool* docked) override;
 
  private:
   // After each message a person caused: the calls made since the last
   // print (when tracing live) and the alerts shown since, in message boxes.
   void Report();
+  // Tells the person, on the terminal and in a message box.
+  void Tell(const std::string& text);
+  // The plug-in file's time and size, to see it change; empty when missing.
+  std::string Stamp() const;
+  void Watch();
 
   DevHost& host_;
   PluginSession& session_;
   std::ostream& out_;
   Win32Dialogs dialogs_;
   HostWindow window_;
+  TraceWindow trace_;
+  bool running_ = false;  // started and not shut down
+  std::string loadedStamp_, lastStamp_;
   bool liveTrace_ = false;
   size_t printed_ = 0;
   size_t alerted_ = 0;
