@@ -1,5 +1,7 @@
 // The development host program: loads a plug-in and runs it as the
 // application does, scripted or for a person; or validates it.
+#include <stdio.h>
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,28 @@ namespace {
 LONG WINAPI EndWithTheException(EXCEPTION_POINTERS* pointers) {
   TerminateProcess(GetCurrentProcess(),
                    pointers->ExceptionRecord->ExceptionCode);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+// A plug-in that crashes a session ends the program with one line naming
+// the exception and where it happened, instead of Wine's debugger waiting
+// for a person (or Windows' crash dialog).
+LONG WINAPI ReportTheCrash(EXCEPTION_POINTERS* pointers) {
+  const EXCEPTION_RECORD* record = pointers->ExceptionRecord;
+  HMODULE module = nullptr;
+  char name[MAX_PATH] = "an unknown module";
+  if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                             GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                         static_cast<LPCSTR>(record->ExceptionAddress),
+                         &module))
+    GetModuleFileNameA(module, name, sizeof name);
+  fflush(stdout);
+  fprintf(stderr,
+          "quaso-devhost: the session stopped: exception 0x%08lX at %p in "
+          "%s; run it again with --trace to see the host calls before it\n",
+          static_cast<unsigned long>(record->ExceptionCode),
+          record->ExceptionAddress, name);
+  fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), kExitCrashed);
   return EXCEPTION_EXECUTE_HANDLER;
 }
 // The program's arguments from its UTF-16 command line, in UTF-8.
@@ -45,6 +69,7 @@ int main(int argc, char** argv) {
     return RunValidate(argc - 1, argv + 1);
   }
 #ifdef _WIN32
+  SetUnhandledExceptionFilter(ReportTheCrash);
   // The narrow command line holds only what the code page can: the names
   // are taken from the UTF-16 one and kept in UTF-8 from here on.
   std::vector<std::string> args;

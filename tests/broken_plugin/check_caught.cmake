@@ -118,10 +118,9 @@ foreach(report ${broken_report} ${hang_report} ${hostile_report})
       string(APPEND problems "\n  ${name} (${status}): no reproducer written")
       continue()
     endif()
-    # Under Wine a hang cannot be ended cleanly (a time limit ends the Wine
-    # process, not those it started), and a crash of the host program
-    # brings up Wine's debugger, which waits for a person.
-    if(emulator AND (status STREQUAL "timed out" OR status STREQUAL "crashed"))
+    # Under Wine a hang cannot be ended cleanly: a time limit ends the Wine
+    # process, not those it started.
+    if(emulator AND status STREQUAL "timed out")
       message(STATUS "not replayed under an emulator: ${name} ${status}")
       continue()
     endif()
@@ -142,6 +141,10 @@ foreach(report ${broken_report} ${hang_report} ${hostile_report})
     elseif(status STREQUAL "crashed")
       if(NOT result EQUAL 0 AND NOT out MATCHES "[0-9]+ passed, [0-9]+ failed\n")
         set(same TRUE)
+      endif()
+      # On Windows the program names the exception and where it happened.
+      if(emulator AND NOT err MATCHES "the session stopped: exception 0x")
+        set(same FALSE)
       endif()
     else()
       file(STRINGS ${script} found REGEX "^# found: ")
