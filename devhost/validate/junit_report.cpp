@@ -147,17 +147,6 @@ std::string JUnitReport(const ReportHeader& header,
 bool WriteJUnitReport(const std::string& file, const ReportHeader& header,
                       const std::vector<TestResult>& results,
                       std::string* error) {
-  std::string out = JUnitReport(header, results);
-  FILE* f = fopen(file.c_str(), "wb");
-  if (!f || fwrite(out.data(), 1, out.size(), f) != out.size()) {
-    if (f) fclose(f);
-    *error = "cannot write the JUnit report to \"" + file +
-             "\"; check that its folder exists and is writable";
-    return false;
-  }
-  if (fclose(f) != 0) {
-    *error = "cannot finish writing the JUnit report to \"" + file + "\"";
-    return false;
-  }
-  return true;
+  return WriteReportFile(file, JUnitReport(header, results), "JUnit report",
+                         error);
 }

@@ -94,15 +94,21 @@ bool WriteJsonReport(const std::string& file, const ReportHeader& header,
   std::string out =
       report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) +
       "\n";
+  return WriteReportFile(file, out, "report", error);
+}
+
+bool WriteReportFile(const std::string& file, const std::string& text,
+                     const char* what, std::string* error) {
   FILE* f = fopen(file.c_str(), "wb");
-  if (!f || fwrite(out.data(), 1, out.size(), f) != out.size()) {
+  if (!f || fwrite(text.data(), 1, text.size(), f) != text.size()) {
     if (f) fclose(f);
-    *error = "cannot write the report to \"" + file +
+    *error = std::string("cannot write the ") + what + " to \"" + file +
              "\"; check that its folder exists and is writable";
     return false;
   }
   if (fclose(f) != 0) {
-    *error = "cannot finish writing the report to \"" + file + "\"";
+    *error = std::string("cannot finish writing the ") + what + " to \"" +
+             file + "\"";
     return false;
   }
   return true;

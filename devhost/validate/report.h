@@ -36,6 +36,10 @@ struct ReportHeader {
 void PrintRow(std::ostream& out, const TestResult& result);
 // The totals after the rows.
 void PrintSummary(std::ostream& out, const std::vector<TestResult>& results);
+// Writes `text`, a report of kind `what` ("report", "JUnit report"), to
+// `file`; false with `error` naming the file when it cannot be written.
+bool WriteReportFile(const std::string& file, const std::string& text,
+                     const char* what, std::string* error);
 // False with `error` when the file cannot be written.
 bool WriteJsonReport(const std::string& file, const ReportHeader& header,
                      const std::vector<TestResult>& results,
