@@ -1,5 +1,8 @@
 #include "devhost/formats/file_path.h"
 
+#include <fstream>
+#include <sstream>
+
 #ifdef _WIN32
 #include <windows.h>
 
@@ -59,3 +62,12 @@ FILE* OpenFile(const std::string& name, const char* mode) {
 }
 
 #endif
+
+bool ReadWholeFile(const std::string& name, std::string* text) {
+  std::ifstream in(FilePath(name), std::ios::binary);
+  if (!in) return false;
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  *text = contents.str();
+  return true;
+}

@@ -24,3 +24,7 @@ void UseUtf8FileNames();
 
 // fopen for a name the host holds.
 FILE* OpenFile(const std::string& name, const char* mode);
+
+// Reads the whole file a name the host holds names into *text; false when
+// it cannot be opened.
+bool ReadWholeFile(const std::string& name, std::string* text);

@@ -1,6 +1,5 @@
 #include "devhost/formats/templates_file.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "devhost/formats/file_path.h"
@@ -68,13 +67,11 @@ bool ParseTemplatesText(const std::string& text, const std::string& origin,
 
 bool LoadTemplatesFile(const std::string& path,
                        std::vector<NumberedTemplate>* out, std::string* error) {
-  std::ifstream in(FilePath(path), std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadWholeFile(path, &text)) {
     *error = "cannot read templates file \"" + path +
              "\"; check that it exists and is readable";
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseTemplatesText(text.str(), path, out, error);
+  return ParseTemplatesText(text, path, out, error);
 }

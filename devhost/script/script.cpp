@@ -2,7 +2,6 @@
 
 #include <stdlib.h>
 
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -286,13 +285,11 @@ bool ParseScript(const std::string& text, const std::string& origin,
 
 bool LoadScript(const std::string& path, std::vector<ScriptStep>* steps,
                 std::string* error) {
-  std::ifstream in(FilePath(path), std::ios::binary);
-  if (!in) {
+  std::string text;
+  if (!ReadWholeFile(path, &text)) {
     *error = "cannot read script \"" + path +
              "\": no such file or no permission; check the path";
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseScript(text.str(), path, steps, error);
+  return ParseScript(text, path, steps, error);
 }
