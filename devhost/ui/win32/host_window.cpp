@@ -23,7 +23,7 @@ HostWindow::~HostWindow() {
 bool HostWindow::Create(const std::string& title) {
   title_ = title;
   WNDCLASSA type{};
-  type.lpfnWndProc = Procedure;
+  type.lpfnWndProc = RouteToOwner<HostWindow>;
   type.hInstance = GetModuleHandleA(nullptr);
   type.hCursor = LoadCursor(nullptr, IDC_ARROW);
   type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
@@ -151,21 +151,6 @@ void HostWindow::Paint() {
   }
   dock_.Paint(dc);
   EndPaint(window_, &paint);
-}
-
-LRESULT CALLBACK HostWindow::Procedure(HWND window, UINT message, WPARAM wparam,
-                                       LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTA*>(lparam);
-    SetWindowLongPtrA(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    static_cast<HostWindow*>(create->lpCreateParams)->window_ = window;
-  }
-  auto* self =
-      reinterpret_cast<HostWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (!self || self->window_ != window)
-    return DefWindowProcA(window, message, wparam, lparam);
-  return self->Handle(message, wparam, lparam);
 }
 
 LRESULT HostWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {

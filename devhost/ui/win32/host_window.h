@@ -15,6 +15,7 @@
 #include "devhost/plugin_file/session.h"
 #include "devhost/ui/win32/debug_menu.h"
 #include "devhost/ui/win32/dock_column.h"
+#include "devhost/ui/win32/window_owner.h"
 
 class HostWindow {
  public:
@@ -44,8 +45,8 @@ class HostWindow {
   std::function<void()> onTrace;
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam,
-                                    LPARAM lparam);
+  template <typename Owner>
+  friend LRESULT CALLBACK RouteToOwner(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void MenuOpens(HMENU menu);
   void Command(UINT id);

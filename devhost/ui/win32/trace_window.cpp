@@ -33,7 +33,7 @@ TraceWindow::~TraceWindow() {
 
 bool TraceWindow::Make(HWND owner) {
   WNDCLASSA type{};
-  type.lpfnWndProc = Procedure;
+  type.lpfnWndProc = RouteToOwner<TraceWindow>;
   type.hInstance = GetModuleHandleA(nullptr);
   type.hCursor = LoadCursor(nullptr, IDC_ARROW);
   type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -133,21 +133,6 @@ void TraceWindow::Refresh() {
   for (size_t i = first; i < lines_.size(); ++i) Show(lines_[i]);
   int count = static_cast<int>(SendMessageA(list_, LB_GETCOUNT, 0, 0));
   SendMessageA(list_, LB_SETTOPINDEX, count > 0 ? count - 1 : 0, 0);
-}
-
-LRESULT CALLBACK TraceWindow::Procedure(HWND window, UINT message,
-                                        WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTA*>(lparam);
-    SetWindowLongPtrA(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    static_cast<TraceWindow*>(create->lpCreateParams)->window_ = window;
-  }
-  auto* self =
-      reinterpret_cast<TraceWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (!self || self->window_ != window)
-    return DefWindowProcA(window, message, wparam, lparam);
-  return self->Handle(message, wparam, lparam);
 }
 
 LRESULT TraceWindow::Handle(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -10,6 +10,7 @@
 
 #include "devhost/core/trace.h"
 #include "devhost/ui/win32/dock_column.h"
+#include "devhost/ui/win32/window_owner.h"
 
 class TraceWindow {
  public:
@@ -26,8 +27,8 @@ class TraceWindow {
   static constexpr int kListId = 3;
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam,
-                                    LPARAM lparam);
+  template <typename Owner>
+  friend LRESULT CALLBACK RouteToOwner(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   bool Make(HWND owner);
   void Fit();
