@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "bench/baselines/baselines.h"
 #include "bench/fixture.h"
 
 struct Case {
@@ -24,7 +25,7 @@ struct Case {
   int sends;  // 1 or 2
   // The baseline's side: the host calls of one such message, made as often,
   // with the message's texts from the fixture, as the plug-in gets them.
-  void (*baseline)(Fixture& fixture, const char* caller, const char* selector);
+  BaselineProc baseline;
   // Run after every iteration on both sides, or null: what piles up in the
   // host is cleared away.
   void (*tidy)(Fixture& fixture);
@@ -32,8 +33,3 @@ struct Case {
 
 std::vector<Case> MessageCases();
 std::vector<Case> ReporterCases();
-
-// The suites every message other than "SP Access" holds, in the plug-in's
-// order, acquired and released by name as the plug-in does.
-void AcquireAll(const SpBasicSuite* basic);
-void ReleaseAll(const SpBasicSuite* basic);

@@ -65,6 +65,12 @@ void Fixture::Address(void* target) {
   message_.menuItem = static_cast<HostMenuItemHandle>(target);
 }
 
+const BaselineHost* Fixture::ForBaseline() {
+  baselineHost_ = {basic,  admBasic,         admDialog, admItem,  aiMenu,
+                   aiUser, host.pluginRef(), palette,   menuItem, walk};
+  return &baselineHost_;
+}
+
 void Fixture::SetTexts(const char* caller, const char* selector) {
   snprintf(caller_, sizeof caller_, "%s", caller);
   snprintf(selector_, sizeof selector_, "%s", selector);

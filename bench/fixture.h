@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/baselines/baselines.h"
 #include "devhost/core/host.h"
 #include "devhost/plugin_file/loader.h"
 #include "devhost/plugin_file/session.h"
@@ -50,6 +51,11 @@ class Fixture {
   const AiUserSuite* aiUser = nullptr;
   AdmDialogRef palette = nullptr;
   HostMenuItemHandle menuItem = nullptr;
+  const ReportWalk* walk = nullptr;  // set by the error-report cases
+
+  // The suites and handles above, as the baselines take them; valid until
+  // the next call.
+  const BaselineHost* ForBaseline();
 
  private:
   PluginSession session_;
@@ -60,6 +66,7 @@ class Fixture {
   // On their own 32 bytes: a vector comparison reads each in one load.
   alignas(32) char caller_[32] = {};
   alignas(32) char selector_[32] = {};
+  BaselineHost baselineHost_;
   std::vector<std::pair<const char*, int32_t>> held_;
   std::string error_;
 };

@@ -13,6 +13,7 @@
 // runs N iterations of each side with callgrind's collection on, dumps the
 // counts of each as "case/side/N" and prints "case ID TITLE" lines;
 // bench/instructions.py reads both.
+#include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -69,11 +70,32 @@ Batch SideOf(Fixture& f, const Case& c, bool plugin) {
       Loop(n, f, c, [=] { entry(caller, selector, message); });
     };
   }
-  auto baseline = c.baseline;
-  Fixture* fixture = &f;
-  return [&f, &c, baseline, fixture, caller, selector](int64_t n) {
-    Loop(n, f, c, [=] { baseline(*fixture, caller, selector); });
+  BaselineProc baseline = c.baseline;
+  const BaselineHost* host = f.ForBaseline();
+  return [&f, &c, baseline, host, caller, selector](int64_t n) {
+    Loop(n, f, c, [=] { baseline(host, caller, selector); });
   };
+}
+
+// The module `code` lies in; null when it lies in none.
+const void* ModuleOf(const void* code) {
+  Dl_info info;
+  return dladdr(code, &info) ? info.dli_fbase : nullptr;
+}
+
+// Empty when the baseline runs from a shared object of its own, as the
+// plug-in does; a call into the host from the program's own code is the
+// cheaper one, and the difference would be charged to the plug-in.
+std::string PlacementError(const Case& c, PluginMainProc entry) {
+  const void* baseline = ModuleOf(reinterpret_cast<const void*>(c.baseline));
+  const void* program = ModuleOf(reinterpret_cast<const void*>(&ModuleOf));
+  const void* plugin = ModuleOf(reinterpret_cast<const void*>(entry));
+  if (!baseline || !plugin) return "no module found for the baseline";
+  if (baseline == program)
+    return "the baseline lies in the program itself; it belongs in the "
+           "baselines' shared object, as the plug-in is one";
+  if (baseline == plugin) return "the baseline lies in the plug-in";
+  return "";
 }
 
 // A started plug-in in the case's state, both sides checked to make the
@@ -88,6 +110,8 @@ std::unique_ptr<Fixture> Ready(const Case& c, std::string* error) {
     *error = "a case sends its message once or twice";
     return nullptr;
   }
+  *error = PlacementError(c, f->entry());
+  if (!error->empty()) return nullptr;
   f->SetTexts(c.caller, c.selector);
   if (!c.prepare(*f, c.pairs)) {
     *error = "the case's state could not be reached";

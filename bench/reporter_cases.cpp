@@ -5,28 +5,17 @@
 
 #include <string>
 
+#include "bench/baselines/baselines.h"
 #include "bench/cases.h"
 #include "host/names.h"
 
 namespace {
 
 constexpr int32_t kMessageList = 16050;
-constexpr int32_t kErrorTemplate = 16051;
 constexpr char kUnknownSelector[] = "Frobnicate";
 constexpr char kWithheldCodeText[] = "fnS!";  // kHostErrSuiteNotFound
 
-// What the baseline hands the host; prepared once per case.
-struct Walk {
-  int32_t pairs = 0;
-  std::string alert;
-  // The length-prefixed text of each decimal code entry, by entry number.
-  std::vector<std::string> decimals;
-  struct {
-    char message[256];
-    char code[16];
-  } record;
-};
-Walk gWalk;
+ReportWalk gWalk;
 
 // Code entries alternate between decimal numbers and four-character codes,
 // none of them the withheld suite's code until the last.
@@ -63,6 +52,7 @@ bool Prepare(Fixture& f, int32_t pairs) {
            kWithheldCodeText);
   f.host.lists.SetEntries(kMessageList, std::move(entries));
   f.host.WithholdSuite(kAdmIconSuite);
+  f.walk = &gWalk;
   return true;
 }
 
@@ -70,50 +60,6 @@ bool Prepare(Fixture& f, int32_t pairs) {
 void Forget(Fixture& f) {
   f.host.alerts.clear();
   f.host.dialogs.modalLog.clear();
-}
-
-Fixture* gFixture = nullptr;
-
-void HOST_API OkNotify(AdmItemRef item, AdmNotifierRef notifier) {
-  gFixture->admItem->AdmItemDefaultNotify(item, notifier);
-}
-
-HostError HOST_API ErrorDialogInit(AdmDialogRef dialog) {
-  const AdmDialogSuite* d = gFixture->admDialog;
-  const AdmItemSuite* items = gFixture->admItem;
-  items->AdmItemSetNotifyProc(d->AdmDialogGetItem(dialog, 1), OkNotify);
-  auto* record =
-      static_cast<decltype(gWalk.record)*>(d->AdmDialogGetUserData(dialog));
-  items->AdmItemSetText(d->AdmDialogGetItem(dialog, 2), record->message);
-  items->AdmItemSetText(d->AdmDialogGetItem(dialog, 3), record->code);
-  return 0;
-}
-
-void ReportBaseline(Fixture& f, const char* caller, const char*) {
-  gFixture = &f;
-  const SpBasicSuite* b = f.basic;
-  HostPluginRef plugin = f.host.pluginRef();
-  b->SpIsEqual(caller, kCallerSpAccess);
-  AcquireAll(b);
-  f.admBasic->AdmShowAlert(gWalk.alert.c_str());
-  char buffer[256];
-  for (int32_t entry = 1; entry < 2 * gWalk.pairs; entry += 2) {
-    f.admBasic->AdmGetListString(plugin, kMessageList,
-                                 static_cast<int16_t>(entry), buffer, 255);
-    const std::string& decimal = gWalk.decimals[entry];
-    if (!decimal.empty()) {
-      float real = 0;
-      f.aiUser->AiTextToReal(
-          reinterpret_cast<const unsigned char*>(decimal.data()), &real);
-    }
-  }
-  char message[256];
-  f.admBasic->AdmGetListString(plugin, kMessageList,
-                               static_cast<int16_t>(2 * gWalk.pairs), message,
-                               256);
-  f.admDialog->AdmDialogModal(plugin, "Error Dialog", kErrorTemplate, 0,
-                              ErrorDialogInit, &gWalk.record);
-  ReleaseAll(b);
 }
 
 }  // namespace
