@@ -45,17 +45,21 @@ HostError CodeFromDecimal(const unsigned char* text) {
   return CodeFromReal(real);
 }
 
-// The first four characters as the code's bytes from the lowest address up;
-// an entry of fewer has zeros for the missing ones. Read a byte at a time:
-// a wider load across the bytes the host just stored one way and another
-// stalls the processor more than the few instructions cost.
-HostError CodeFromChars(const char* text) {
+// Whether the first four characters, zeros for any the entry lacks, are the
+// code's bytes from the lowest address up. Compared a byte at a time: an
+// entry that differs in its first character, which is nearly every one on
+// the way to the code, costs one comparison, and nothing is read behind the
+// entry's terminator.
+bool CharsAreCode(const char* text, HostError code) {
   static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
                 "the code's first byte is its lowest");
-  uint32_t bits = 0;
-  for (int i = 0; i < 4 && text[i] != 0; ++i)
-    bits |= uint32_t{static_cast<unsigned char>(text[i])} << (8 * i);
-  return static_cast<HostError>(bits);
+  uint32_t rest = static_cast<uint32_t>(code);
+  for (int i = 0; i < 4; ++i, rest >>= 8) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c != (rest & 0xFF)) return false;
+    if (c == 0) return (rest >> 8) == 0;
+  }
+  return true;
 }
 
 }  // namespace
@@ -83,19 +87,15 @@ void ReportError(HostMessage* message, HostError code) {
     sAdmBasic->AdmGetListString(message->pluginRef, kMessageListId,
                                 static_cast<int16_t>(entry), text, 255);
     if (text[0] == 0) break;
-    HostError entryCode;
     if (StartsDecimal(text[0])) {
       size_t length = 1;
       while (length < 255 && text[length] != 0) ++length;
       buffer[0] = static_cast<unsigned char>(length);
-      entryCode = CodeFromDecimal(buffer);
+      matched = CodeFromDecimal(buffer) == code;
     } else {
-      entryCode = CodeFromChars(text);
+      matched = CharsAreCode(text, code);
     }
-    if (entryCode == code) {
-      matched = true;
-      break;
-    }
+    if (matched) break;
   }
 
   ErrorDialogRecord record = {};
