@@ -236,11 +236,11 @@ const ListCase kListCases[] = {
      "1/255 3/255 4/256"},
     {"code_going_on_past_a_zero_byte_matches_no_short_entry",
      true,
-     {"AB", "ab", "9", "nine"},
+     {"ABCZ", "z", "AB", "ab", "9", "nine"},
      Chars("AB\0Z"),
      "nine",
      "AB",
-     "1/255 3/255 5/255 4/256"},
+     "1/255 3/255 5/255 7/255 6/256"},
     // Reals the conversion to 32 bits would not define give code 0, which
     // matches nothing that is reported.
     {"unreal_numbers_match_nothing",
