@@ -23,21 +23,22 @@ Fixture::Fixture(const char* pluginPath) : session_(host, pluginPath) {
     error_ = "the plug-in's start-up answered " + std::to_string(code);
     return;
   }
-  basic = host.basicSuite();
+  baseline.basic = host.basicSuite();
+  baseline.plugin = host.pluginRef();
   auto hold = [this](const char* name, int32_t version, auto** table) {
     const void* found = nullptr;
-    if (basic->SpAcquireSuite(name, version, &found) == 0) {
+    if (baseline.basic->SpAcquireSuite(name, version, &found) == 0) {
       held_.push_back({name, version});
       *table = static_cast<std::remove_pointer_t<decltype(table)>>(found);
     }
   };
-  hold(kAdmBasicSuite, kAdmBasicSuiteVersion, &admBasic);
-  hold(kAdmDialogSuite, kAdmDialogSuiteVersion, &admDialog);
-  hold(kAdmItemSuite, kAdmItemSuiteVersion, &admItem);
-  hold(kAiMenuSuite, kAiMenuSuiteVersion, &aiMenu);
-  hold(kAiUserSuite, kAiUserSuiteVersion, &aiUser);
+  hold(kAdmBasicSuite, kAdmBasicSuiteVersion, &baseline.admBasic);
+  hold(kAdmDialogSuite, kAdmDialogSuiteVersion, &baseline.admDialog);
+  hold(kAdmItemSuite, kAdmItemSuiteVersion, &baseline.admItem);
+  hold(kAiMenuSuite, kAiMenuSuiteVersion, &baseline.aiMenu);
+  hold(kAiUserSuite, kAiUserSuiteVersion, &baseline.aiUser);
   if (MenuItem* item = host.menus.FindByName(kMenuItemName))
-    menuItem = item->handle();
+    baseline.menuItem = item->handle();
   Address(nullptr);
 }
 
@@ -45,14 +46,14 @@ Fixture::~Fixture() {
   host.set_tracing(true);
   host.ClearFaults();
   for (const auto& [name, version] : held_)
-    basic->SpReleaseSuite(name, version);
+    baseline.basic->SpReleaseSuite(name, version);
   if (entry_) session_.Shutdown();
 }
 
 bool Fixture::CreatePalette() {
   session_.ApplicationStarted();
   ModelDialog* dialog = host.dialogs.FindByName(kPaletteName);
-  palette = reinterpret_cast<AdmDialogRef>(dialog);
+  baseline.palette = reinterpret_cast<AdmDialogRef>(dialog);
   return dialog != nullptr;
 }
 
@@ -61,14 +62,8 @@ void Fixture::Address(void* target) {
   message_.checkWord = 0x51504C47;  // 'QPLG'
   message_.pluginRef = host.pluginRef();
   message_.globals = session_.globals();
-  message_.basicSuite = basic;
+  message_.basicSuite = baseline.basic;
   message_.menuItem = static_cast<HostMenuItemHandle>(target);
-}
-
-const BaselineHost* Fixture::ForBaseline() {
-  baselineHost_ = {basic,  admBasic,         admDialog, admItem,  aiMenu,
-                   aiUser, host.pluginRef(), palette,   menuItem, walk};
-  return &baselineHost_;
 }
 
 void Fixture::SetTexts(const char* caller, const char* selector) {

@@ -42,20 +42,10 @@ class Fixture {
   HostMessage* message() { return &message_; }
 
   DevHost host;
-  const SpBasicSuite* basic = nullptr;
-  // Suite tables for the baseline, held by the fixture while it lives.
-  const AdmBasicSuite* admBasic = nullptr;
-  const AdmDialogSuite* admDialog = nullptr;
-  const AdmItemSuite* admItem = nullptr;
-  const AiMenuSuite* aiMenu = nullptr;
-  const AiUserSuite* aiUser = nullptr;
-  AdmDialogRef palette = nullptr;
-  HostMenuItemHandle menuItem = nullptr;
-  const ReportWalk* walk = nullptr;  // set by the error-report cases
-
-  // The suites and handles above, as the baselines take them; valid until
-  // the next call.
-  const BaselineHost* ForBaseline();
+  // What a baseline calls and on what: the suites, held by the fixture while
+  // it lives, and the handles; CreatePalette fills in the palette, and the
+  // error-report cases the walk.
+  BaselineHost baseline;
 
  private:
   PluginSession session_;
@@ -66,7 +56,6 @@ class Fixture {
   // On their own 32 bytes: a vector comparison reads each in one load.
   alignas(32) char caller_[32] = {};
   alignas(32) char selector_[32] = {};
-  BaselineHost baselineHost_;
   std::vector<std::pair<const char*, int32_t>> held_;
   std::string error_;
 };

@@ -71,7 +71,7 @@ Batch SideOf(Fixture& f, const Case& c, bool plugin) {
     };
   }
   BaselineProc baseline = c.baseline;
-  const BaselineHost* host = f.ForBaseline();
+  const BaselineHost* host = &f.baseline;
   return [&f, &c, baseline, host, caller, selector](int64_t n) {
     Loop(n, f, c, [=] { baseline(host, caller, selector); });
   };

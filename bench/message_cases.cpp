@@ -11,8 +11,8 @@ constexpr char kUnknownSelector[] = "Frobnicate";
 bool NoPalette(Fixture&, int32_t) { return true; }
 bool WithPalette(Fixture& f, int32_t) { return f.CreatePalette(); }
 bool MenuWithPalette(Fixture& f, int32_t) {
-  if (!f.CreatePalette() || !f.menuItem) return false;
-  f.Address(f.menuItem);
+  if (!f.CreatePalette() || !f.baseline.menuItem) return false;
+  f.Address(f.baseline.menuItem);
   return true;
 }
 

@@ -52,7 +52,7 @@ bool Prepare(Fixture& f, int32_t pairs) {
            kWithheldCodeText);
   f.host.lists.SetEntries(kMessageList, std::move(entries));
   f.host.WithholdSuite(kAdmIconSuite);
-  f.walk = &gWalk;
+  f.baseline.walk = &gWalk;
   return true;
 }
 
