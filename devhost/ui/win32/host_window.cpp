@@ -14,24 +14,15 @@ HostWindow::HostWindow(DevHost& host, PluginSession& session)
     : host_(host), session_(session), debug_(host) {}
 
 HostWindow::~HostWindow() {
-  if (window_) {
-    SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
-    DestroyWindow(window_);
-  }
+  if (window_) DestroyOwnedWindow(window_);
 }
 
 bool HostWindow::Create(const std::string& title) {
   title_ = title;
-  WNDCLASSA type{};
-  type.lpfnWndProc = RouteToOwner<HostWindow>;
-  type.hInstance = GetModuleHandleA(nullptr);
-  type.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
-  type.lpszClassName = kClassName;
-  RegisterClassA(&type);  // fails harmlessly when already registered
-  window_ =
-      CreateWindowExA(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 40, 40,
-                      960, 700, nullptr, nullptr, type.hInstance, this);
+  HINSTANCE instance =
+      RegisterOwnerClass<HostWindow>(kClassName, COLOR_APPWORKSPACE);
+  window_ = CreateWindowExA(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW,
+                            40, 40, 960, 700, nullptr, nullptr, instance, this);
   if (!window_) return false;
   // The title holds the plug-in's file name, in the host's encoding of names.
   SetWindowTextW(window_, FilePath(title).c_str());

@@ -26,25 +26,19 @@ TraceWindow::TraceWindow(const Trace& trace, DockColumn& dock)
 TraceWindow::~TraceWindow() {
   if (window_) {
     dock_.Remove(window_);
-    SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
-    DestroyWindow(window_);
+    DestroyOwnedWindow(window_);
   }
 }
 
 bool TraceWindow::Make(HWND owner) {
-  WNDCLASSA type{};
-  type.lpfnWndProc = RouteToOwner<TraceWindow>;
-  type.hInstance = GetModuleHandleA(nullptr);
-  type.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  type.lpszClassName = kClassName;
-  RegisterClassA(&type);
+  HINSTANCE instance =
+      RegisterOwnerClass<TraceWindow>(kClassName, COLOR_BTNFACE);
   RECT o{};
   GetWindowRect(owner, &o);
   window_ = CreateWindowExA(WS_EX_TOOLWINDOW, kClassName, kTitle,
                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
                             o.left + 40, o.top + 120, 224, 260, owner, nullptr,
-                            type.hInstance, this);
+                            instance, this);
   if (!window_) return false;
   HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   filter_ = CreateWindowExA(
