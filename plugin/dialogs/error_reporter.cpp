@@ -81,16 +81,13 @@ void ReportError(HostMessage* message, HostError code) {
   char* text = reinterpret_cast<char*>(buffer + 1);
   bool matched = false;
   int32_t entry = 1;
-  for (;; entry += 2) {
-    if (entry > kLastCodeEntry) break;
+  for (; entry <= kLastCodeEntry; entry += 2) {
     text[0] = 0;
     sAdmBasic->AdmGetListString(message->pluginRef, kMessageListId,
                                 static_cast<int16_t>(entry), text, 255);
     if (text[0] == 0) break;
     if (StartsDecimal(text[0])) {
-      size_t length = 1;
-      while (length < 255 && text[length] != 0) ++length;
-      buffer[0] = static_cast<unsigned char>(length);
+      buffer[0] = static_cast<unsigned char>(LengthUpTo(text, 255));
       matched = CodeFromDecimal(buffer) == code;
     } else {
       matched = CharsAreCode(text, code);

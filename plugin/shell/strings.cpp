@@ -3,9 +3,7 @@
 #include <string.h>
 
 unsigned char* MakeLengthPrefixed(char* text) {
-  // Stops counting at 256 so that a long text is not scanned to its end.
-  size_t count = 0;
-  while (count < 256 && text[count] != 0) ++count;
+  size_t count = LengthUpTo(text, 256);
   if (count > 255) return nullptr;
   // Source and destination overlap by all but one byte.
   memmove(text + 1, text, count);
