@@ -40,8 +40,7 @@ int32_t HOST_API AdmDialogModal(HostPluginRef plugin, const char* name,
 void HOST_API AdmDialogDestroy(AdmDialogRef dialog) {
   GateVoid(kAdmDialogSuite, "AdmDialogDestroy", RenderArgs(dialog), [&] {
     DevHost& host = DevHost::Current();
-    if (ModelDialog* d =
-            DevHost::Current().LiveDialog(dialog, "AdmDialogDestroy"))
+    if (ModelDialog* d = host.LiveDialog(dialog, "AdmDialogDestroy"))
       host.CallBack([&] { host.dialogs.Destroy(d); });
   });
 }
