@@ -159,9 +159,8 @@ bool PreferencesFromText(const std::string& text, const std::string& origin,
         origin + ", line " + std::to_string(number) + ": " + why + kWhatToDo;
     return false;
   };
-  while (std::getline(in, line)) {
+  while (ReadTextLine(in, &line)) {
     ++number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (number == 1) {
       if (line != kHeader)
         return fail(std::string("not a preferences file of this host (the "

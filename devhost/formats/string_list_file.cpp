@@ -4,7 +4,10 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <sstream>
+
 #include "devhost/formats/file_path.h"
+#include "devhost/formats/text.h"
 
 namespace {
 
@@ -42,15 +45,9 @@ bool ReadStringListFile(int32_t id, const std::string& path,
 
 std::vector<std::string> ParseStringList(const std::string& text) {
   std::vector<std::string> entries;
-  size_t start = 0;
-  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    entries.push_back(std::move(line));
-    start = end + 1;
-  }
+  std::istringstream lines(text);
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) lines.seekg(3);
+  std::string line;
+  while (ReadTextLine(lines, &line)) entries.push_back(std::move(line));
   return entries;
 }

@@ -43,8 +43,7 @@ bool ParseTemplatesText(const std::string& text, const std::string& origin,
   std::vector<NumberedTemplate> read;
   std::istringstream lines(text);
   std::string line;
-  for (int number = 1; std::getline(lines, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (int number = 1; ReadTextLine(lines, &line); ++number) {
     if (IsBlankOrComment(line)) continue;
     std::vector<TextToken> words;
     std::string why;

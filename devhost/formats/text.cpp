@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <istream>
+
 std::string QuoteText(const char* text, size_t length) {
   std::string out = "\"";
   for (size_t i = 0; i < length; ++i) {
@@ -147,6 +149,12 @@ bool ParseInt32(const TextToken& token, int32_t* out) {
   if (s[0] == '-') value = -value;
   if (value < INT32_MIN || value > INT32_MAX) return false;
   *out = static_cast<int32_t>(value);
+  return true;
+}
+
+bool ReadTextLine(std::istream& in, std::string* line) {
+  if (!std::getline(in, *line)) return false;
+  if (!line->empty() && line->back() == '\r') line->pop_back();
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,8 @@ bool ParseInt32(const TextToken& token, int32_t* out);
 // 32 bits), or a four-character code in single quotes ('!Snf', first
 // character most significant).
 bool ParseNumber(const TextToken& token, int32_t* out);
+// The next line of `in` into *line, without the carriage return a file
+// written on Windows ends it with; false at the end of the text.
+bool ReadTextLine(std::istream& in, std::string* line);
 // Blank, or a comment: the first non-blank character is '#'.
 bool IsBlankOrComment(const std::string& line);

@@ -263,8 +263,7 @@ bool ParseScript(const std::string& text, const std::string& origin,
   std::vector<ScriptStep> out;
   std::istringstream lines(text);
   std::string line;
-  for (int number = 1; std::getline(lines, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (int number = 1; ReadTextLine(lines, &line); ++number) {
     if (IsBlankOrComment(line)) continue;
     ScriptStep step;
     step.file = origin;
