@@ -139,6 +139,16 @@ bool DialogClauses(const std::vector<TextToken>& a, std::string* why) {
   return true;
 }
 
+// A preference as a line of the preference file gives it, for the steps
+// that set one or expect one.
+bool PreferenceWords(const std::string& rest, std::string* why) {
+  std::string prefix, key;
+  PreferenceValue value;
+  if (PreferenceStore::ParseLine(rest, &prefix, &key, &value, why)) return true;
+  *why = "a preference is written as in the preference file (" + *why + ")";
+  return false;
+}
+
 // The rest of each step whose form ends in "...".
 bool Tail(const ScriptStep& step, std::string* why) {
   const auto& a = step.args;
@@ -187,27 +197,13 @@ bool Tail(const ScriptStep& step, std::string* why) {
         "ENTRIES TEXT";
     return false;
   }
-  if (step.verb == "set-preference") {
-    std::string prefix, key;
-    PreferenceValue value;
-    if (PreferenceStore::ParseLine(step.rest, &prefix, &key, &value, why))
-      return true;
-    *why = "a preference is written as in the preference file (" + *why + ")";
-    return false;
-  }
+  if (step.verb == "set-preference") return PreferenceWords(step.rest, why);
   if (step.verb == "template") {
     NumberedTemplate read;
     return ParseTemplateWords(a, &read, why);
   }
   if (step.what == "dialog") return DialogClauses(a, why);
-  if (step.what == "preference") {
-    std::string prefix, key;
-    PreferenceValue value;
-    if (PreferenceStore::ParseLine(step.rest, &prefix, &key, &value, why))
-      return true;
-    *why = "a preference is written as in the preference file (" + *why + ")";
-    return false;
-  }
+  if (step.what == "preference") return PreferenceWords(step.rest, why);
   return true;
 }
 

@@ -348,17 +348,15 @@ int RunValidate(int argc, char** argv) {
     results.push_back(result);
   }
   PrintSummary(std::cout, results);
+  ReportHeader header{options.plugin, options.seed, options.strictness,
+                      options.timeoutSeconds, options.hostile};
   if (!options.json.empty()) {
-    ReportHeader header{options.plugin, options.seed, options.strictness,
-                        options.timeoutSeconds, options.hostile};
     if (!WriteJsonReport(options.json, header, results, &error)) {
       std::cerr << "quaso-devhost validate: " << error << "\n";
       return 2;
     }
   }
   if (!options.junit.empty()) {
-    ReportHeader header{options.plugin, options.seed, options.strictness,
-                        options.timeoutSeconds, options.hostile};
     if (!WriteJUnitReport(options.junit, header, results, &error)) {
       std::cerr << "quaso-devhost validate: " << error << "\n";
       return 2;
