@@ -50,8 +50,10 @@ size_t DevHost::Begin(const char* suite, const char* operation,
                       std::string arguments, bool* faulted,
                       HostError* injected) {
   if (tracing_ && suite && *suite && SuiteHolds(suite) == 0)
-    violations_.push_back(std::string(operation) + " called while \"" + suite +
-                          "\" was not held");
+    violations_.push_back(
+        {FindingKind::kSuiteNotHeld, suite, operation,
+         std::string(operation) + " called while \"" + suite +
+             "\" was not held"});
   *faulted = false;
   for (Fault& fault : faults_) {
     if (fault.operation != operation) continue;
@@ -115,16 +117,19 @@ HostError DevHost::ReleaseSuite(const char* name, int32_t version) {
 ModelDialog* DevHost::LiveDialog(const void* dialog, const char* operation) {
   ModelDialog* found = dialogs.Find(dialog);
   if (!found)
-    Complain(std::string(operation) + " given dialog " + RenderArg(dialog) +
-             ", which does not exist");
+    Complain({FindingKind::kUnknownDialog, RenderArg(dialog), operation,
+              std::string(operation) + " given dialog " + RenderArg(dialog) +
+                  ", which does not exist"});
   return found;
 }
 
 ModelItem* DevHost::LiveItem(const void* item, const char* operation) {
   ModelItem* found = dialogs.FindItem(item);
   if (!found)
-    Complain(std::string(operation) + " given item " + RenderArg(item) +
-             ", which does not exist");
+    Complain({item ? FindingKind::kUnknownItem : FindingKind::kNullItem,
+              RenderArg(item), operation,
+              std::string(operation) + " given item " + RenderArg(item) +
+                  ", which does not exist"});
   return found;
 }
 
@@ -179,20 +184,43 @@ HostError DevHost::ReleasePlugin(HostAccessRef access) {
   return 0;
 }
 
-std::vector<std::string> DevHost::Unbalanced() const {
-  std::vector<std::string> out;
+std::vector<Finding> DevHost::ImbalanceFacts() const {
+  std::vector<Finding> out;
   for (const auto& [name, count] : holds_)
     if (count != 0)
-      out.push_back("suite \"" + name + "\" acquired " + std::to_string(count) +
-                    " more time(s) than released");
+      out.push_back({FindingKind::kSuiteHeld, name, "",
+                     "suite \"" + name + "\" acquired " +
+                         std::to_string(count) +
+                         " more time(s) than released"});
   for (const auto& [block, record] : blocks_)
-    out.push_back("block \"" + record.name + "\" of " +
-                  std::to_string(record.size) + " bytes not freed");
+    out.push_back({FindingKind::kBlockNotFreed, record.name, "",
+                   "block \"" + record.name + "\" of " +
+                       std::to_string(record.size) + " bytes not freed"});
   if (!accessRefs_.empty())
-    out.push_back(std::to_string(accessRefs_.size()) +
-                  " access reference(s) not given back");
+    out.push_back({FindingKind::kAccessRefsHeld,
+                   std::to_string(accessRefs_.size()), "",
+                   std::to_string(accessRefs_.size()) +
+                       " access reference(s) not given back"});
   if (contexts.open() != 0)
-    out.push_back(std::to_string(contexts.open()) +
-                  " application context(s) pushed and not popped");
+    out.push_back({FindingKind::kContextsOpen, std::to_string(contexts.open()),
+                   "",
+                   std::to_string(contexts.open()) +
+                       " application context(s) pushed and not popped"});
   return out;
+}
+
+namespace {
+std::vector<std::string> Texts(const std::vector<Finding>& findings) {
+  std::vector<std::string> out;
+  for (const Finding& f : findings) out.push_back(f.text);
+  return out;
+}
+}  // namespace
+
+std::vector<std::string> DevHost::Unbalanced() const {
+  return Texts(ImbalanceFacts());
+}
+
+std::vector<std::string> DevHost::violations() const {
+  return Texts(violations_);
 }

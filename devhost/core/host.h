@@ -17,6 +17,7 @@
 
 #include "devhost/core/contexts.h"
 #include "devhost/core/dialog_model.h"
+#include "devhost/core/finding.h"
 #include "devhost/core/host_errors.h"
 #include "devhost/core/menus.h"
 #include "devhost/core/preferences.h"
@@ -100,9 +101,11 @@ class DevHost {
       watcher;
 
   // Calls into a suite the plug-in did not hold at that moment, and calls
-  // the host could not make sense of (a dialog that does not exist).
-  const std::vector<std::string>& violations() const { return violations_; }
-  void Complain(std::string what) { violations_.push_back(std::move(what)); }
+  // the host could not make sense of (a dialog that does not exist), as
+  // facts; violations() gives their words.
+  const std::vector<Finding>& ViolationFacts() const { return violations_; }
+  std::vector<std::string> violations() const;
+  void Complain(Finding what) { violations_.push_back(std::move(what)); }
   // The model's dialog or item behind a reference the plug-in passed to
   // `operation`, or null with a complaint: the plug-in lost track of it.
   ModelDialog* LiveDialog(const void* dialog, const char* operation);
@@ -168,7 +171,9 @@ class DevHost {
 
   // --- Balance ------------------------------------------------------------
   // What is left unbalanced: suites held, blocks not freed, and every other
-  // ledger's open entries; one readable line each. Empty when all is even.
+  // ledger's open entries, as facts; Unbalanced() gives one readable line
+  // each. Empty when all is even.
+  std::vector<Finding> ImbalanceFacts() const;
   std::vector<std::string> Unbalanced() const;
 
   // Nesting depth of plug-in code currently running, for the trace.
@@ -196,7 +201,7 @@ class DevHost {
   };
 
   Trace trace_;
-  std::vector<std::string> violations_;
+  std::vector<Finding> violations_;
   std::vector<Fault> faults_;
   // Found by the plug-in's names without making strings of them: suites
   // are looked up on every message.
@@ -219,7 +224,7 @@ class DevHost {
 // becomes null. An answer set with Answer replaces the body's integer answer.
 template <typename T, typename Body>
 T GateValue(const char* suite, const char* operation, std::string arguments,
-            Body body) {
+            Body body, bool errorCode = false) {
   DevHost& host = DevHost::Current();
   if (host.Bypassed()) return body();
   bool faulted = false;
@@ -235,7 +240,10 @@ T GateValue(const char* suite, const char* operation, std::string arguments,
       if (const int32_t* answer = host.AnswerFor(operation))
         value = static_cast<T>(*answer);
   }
-  host.End(index, RenderArg(value), faulted);
+  if constexpr (std::is_same_v<T, HostError>)
+    host.End(index, errorCode ? RenderCode(value) : RenderArg(value), faulted);
+  else
+    host.End(index, RenderArg(value), faulted);
   return value;
 }
 
@@ -243,7 +251,8 @@ T GateValue(const char* suite, const char* operation, std::string arguments,
 template <typename Body>
 HostError GateError(const char* suite, const char* operation,
                     std::string arguments, Body body) {
-  return GateValue<HostError>(suite, operation, std::move(arguments), body);
+  return GateValue<HostError>(suite, operation, std::move(arguments), body,
+                              true);
 }
 
 // Same for an operation without result; a fault skips its effect.

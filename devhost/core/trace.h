@@ -47,6 +47,9 @@ inline constexpr size_t kTraceTextLimit = 4096;
 std::string RenderArg(const char* text);
 std::string RenderArg(const unsigned char* lengthPrefixed);
 std::string RenderArg(int32_t value);
+// An error code as the interface writes it: a four-character code in single
+// quotes ('!Snf') when its bytes are printable, else decimal (0, -108).
+std::string RenderCode(int32_t code);
 std::string RenderArg(int16_t value);
 std::string RenderArg(double value);
 std::string RenderArg(const void* pointer);

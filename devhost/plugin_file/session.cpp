@@ -70,7 +70,7 @@ HostError PluginSession::Send(const char* caller, const char* selector,
   ++host_.depth;
   HostError result = library_.entry()(caller, selector, &message_);
   --host_.depth;
-  host_.End(index, RenderArg(result), false);
+  host_.End(index, RenderCode(result), false);
   globals_ = message_.globals;
   return result;
 }

@@ -30,6 +30,7 @@ struct Options {
   bool printTrace = true;
   bool liveTrace = false;
   bool cycleLibrary = false;
+  bool skipWindowSteps = false;
   bool watch = false;
   bool keepPreferences = true;
   std::string path;
@@ -91,6 +92,9 @@ void Define(CLI::App& app, Options* o, std::vector<std::string>* lists,
   app.add_flag("--unload-between", o->cycleLibrary,
                "unload and load the library again between steps while it "
                "holds no access reference");
+  app.add_flag("--skip-window-steps", o->skipWindowSteps,
+               "on a build without windows (native), count the steps that "
+               "need them (snapshot) as skipped instead of failed");
   app.add_option("--preferences", o->preferences,
                  "keep the host's preferences in FILE (default: "
                  "quaso-devhost-preferences.txt beside PLUGIN)")
@@ -162,6 +166,13 @@ int ParseOptions(int argc, char** argv, Options* o) {
                  "plug-in (.aip, or the native .so)\n";
     return kExitUsage;
   }
+#ifdef _WIN32
+  if (o->skipWindowSteps) {
+    std::cerr << "quaso-devhost: --skip-window-steps does nothing on the "
+                 "Windows build, which has windows; leave it out here\n";
+    return kExitUsage;
+  }
+#endif
   o->path = plugins[0];
   if (o->keepPreferences && o->preferences.empty())
     o->preferences = DirectoryOf(o->path) + kDefaultPreferences;
@@ -254,6 +265,7 @@ int RunProgram(int argc, char** argv) {
     runnerOptions.printTrace = o.printTrace;
     runnerOptions.snapshotDir = o.snapshots;
     runnerOptions.cycleLibrary = o.cycleLibrary;
+    runnerOptions.skipWindowSteps = o.skipWindowSteps;
     ScriptRunner runner(host, session, ui, out, runnerOptions);
     host.dialogs.AddMissingTemplates(templates);
     passed = runner.Run(script);

@@ -8,8 +8,9 @@ HostError HeadlessUi::Launch() {
   return started ? started : notified;
 }
 
-HostError HeadlessUi::Choose(MenuItem& item) {
-  return session_.Send(kCallerAiMenu, kSelectorAiGo, item.handle());
+bool HeadlessUi::Choose(MenuItem& item, HostError* result, std::string*) {
+  *result = session_.Send(kCallerAiMenu, kSelectorAiGo, item.handle());
+  return true;
 }
 
 void HeadlessUi::Press(ModelDialog& dialog, int32_t itemId) {

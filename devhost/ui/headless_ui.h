@@ -12,11 +12,21 @@ class HeadlessUi : public HostUi {
       : host_(host), session_(session) {}
 
   bool HasWindows() const override { return false; }
+  bool Open(std::string*) override { return true; }
   HostError Launch() override;
-  HostError Quit() override { return session_.Shutdown(); }
-  HostError OpenMenus() override { return session_.OpenMenus(); }
-  HostError Choose(MenuItem& item) override;
-  HostError About() override { return session_.About(); }
+  bool Quit(HostError* result, std::string*) override {
+    *result = session_.Shutdown();
+    return true;
+  }
+  bool OpenMenus(HostError* result, std::string*) override {
+    *result = session_.OpenMenus();
+    return true;
+  }
+  bool Choose(MenuItem& item, HostError* result, std::string* why) override;
+  bool About(HostError* result, std::string*) override {
+    *result = session_.About();
+    return true;
+  }
   void Press(ModelDialog& dialog, int32_t itemId) override;
   void Move(ModelDialog& dialog, int32_t left, int32_t top) override;
   void Close(ModelDialog& dialog) override;

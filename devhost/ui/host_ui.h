@@ -25,18 +25,27 @@ class HostUi {
   // Lets the windows handle what is pending, painting included.
   virtual void Settle() {}
 
-  // The application starts: start-up, the host window shown, then the
-  // application-started notification. Answers the first nonzero result.
+  // The host comes up without the plug-in: its window (where there is one)
+  // shown, no message sent, so that a script can start the plug-in itself
+  // and every later step reaches it as after a launch. False with *why.
+  virtual bool Open(std::string* why) = 0;
+  // The application starts: the host comes up, then start-up, the host
+  // window shown, the application-started notification. Answers the first
+  // nonzero result.
   virtual HostError Launch() = 0;
-  // The application ends: shut-down; the host window goes.
-  virtual HostError Quit() = 0;
+  // The application ends: shut-down; the host window goes. *result is the
+  // shut-down's answer; false with *why when the host could not send it.
+  virtual bool Quit(HostError* result, std::string* why) = 0;
 
-  // The menus open; answers the first nonzero "AI Update" result.
-  virtual HostError OpenMenus() = 0;
-  // The person chooses `item`; answers its "AI Go" result.
-  virtual HostError Choose(MenuItem& item) = 0;
+  // What a person does through the menus. Each sets *result to the
+  // plug-in's answer (the first nonzero one when several messages went),
+  // or answers false with *why when the action could not reach the plug-in.
+  // The menus open: "AI Update" to each item that asked for it.
+  virtual bool OpenMenus(HostError* result, std::string* why) = 0;
+  // The person chooses `item`: "AI Go".
+  virtual bool Choose(MenuItem& item, HostError* result, std::string* why) = 0;
   // "Help" > "About Plug-ins...".
-  virtual HostError About() = 0;
+  virtual bool About(HostError* result, std::string* why) = 0;
 
   // A click on the dialog's item.
   virtual void Press(ModelDialog& dialog, int32_t itemId) = 0;

@@ -22,7 +22,12 @@ HostError HOST_API AiPopAppContext(HostAppContext context) {
                      DevHost& host = DevHost::Current();
                      std::string why;
                      HostError code = host.contexts.Pop(context, &why);
-                     if (code != 0) host.Complain(why);
+                     if (code != 0)
+                       host.Complain(
+                           {code == kHostErrNotFound
+                                ? FindingKind::kUnknownContext
+                                : FindingKind::kContextOutOfOrder,
+                            RenderArg(context), "AiPopAppContext", why});
                      return code;
                    });
 }

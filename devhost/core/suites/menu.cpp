@@ -30,10 +30,14 @@ HostError HOST_API AiCheckMenuItem(HostMenuItemHandle item,
                    [&] {
                      DevHost& host = DevHost::Current();
                      HostError code = host.menus.Check(item, checked);
-                     if (code != 0)
-                       host.Complain("AiCheckMenuItem given item " +
-                                     RenderArg(static_cast<const void*>(item)) +
-                                     ", which does not exist");
+                     if (code != 0) {
+                       std::string what =
+                           RenderArg(static_cast<const void*>(item));
+                       host.Complain({item ? FindingKind::kUnknownItem : FindingKind::kNullItem, what,
+                                      "AiCheckMenuItem",
+                                      "AiCheckMenuItem given item " + what +
+                                          ", which does not exist"});
+                     }
                      return code;
                    });
 }

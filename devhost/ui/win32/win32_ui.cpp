@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "devhost/formats/file_path.h"
+#include "devhost/formats/text.h"
 #include "devhost/plugin_file/plugin_check.h"
 #include "devhost/ui/win32/snapshot.h"
 
@@ -39,53 +40,92 @@ void Win32Ui::Settle() {
   }
 }
 
-HostError Win32Ui::Launch() {
+bool Win32Ui::Open(std::string* why) {
+  if (window_.handle()) return true;
   std::string title = "quaso-devhost: " + session_.path();
   if (!window_.Create(title)) {
-    out_ << "   the host window cannot be made\n";
-    return -1;
+    *why = "Windows refused to make the host window";
+    return false;
   }
   dialogs_.set_owner(window_.handle());
+  window_.Show();
+  Settle();
+  return true;
+}
+
+HostError Win32Ui::Launch() {
+  std::string why;
+  if (!Open(&why)) {
+    out_ << "   " << why << "\n";
+    return -1;
+  }
   HostError started = session_.Startup();
   window_.RebuildMenus();
-  window_.Show();
   Settle();
   HostError notified = session_.ApplicationStarted();
   running_ = true;
   return started ? started : notified;
 }
 
-HostError Win32Ui::Quit() {
-  if (window_.handle()) SendMessageA(window_.handle(), WM_CLOSE, 0, 0);
-  Settle();
-  return window_.lastResult();
+std::string Win32Ui::Unreachable() const {
+  if (window_.closed()) return "the host window has been closed";
+  if (!window_.handle()) return "the host window has not been made";
+  return "";
 }
 
-HostError Win32Ui::OpenMenus() {
-  // What Windows sends when a person opens each group's menu.
-  HostError first = 0;
+bool Win32Ui::Quit(HostError* result, std::string* why) {
+  *why = Unreachable();
+  if (!why->empty()) return false;
+  SendMessageA(window_.handle(), WM_CLOSE, 0, 0);
+  Settle();
+  *result = window_.lastResult();
+  return true;
+}
+
+bool Win32Ui::OpenMenus(HostError* result, std::string* why) {
+  *why = Unreachable();
+  if (!why->empty()) return false;
+  // What Windows sends when a person opens a group's menu: one opening
+  // sends "AI Update" to every item that asked. With no group there is no
+  // menu of the plug-in's to open, and nothing is sent.
+  *result = 0;
   for (const auto& item : host_.menus.items()) {
     HMENU menu = window_.GroupMenu(item->group);
     if (!menu) continue;
     SendMessageA(window_.handle(), WM_INITMENUPOPUP,
                  reinterpret_cast<WPARAM>(menu), 0);
-    if (first == 0) first = window_.lastResult();
-    break;  // one opening sends "AI Update" to every item that asked
+    *result = window_.lastResult();
+    break;
   }
-  return first;
+  return true;
 }
 
-HostError Win32Ui::Choose(MenuItem& item) {
+bool Win32Ui::Choose(MenuItem& item, HostError* result, std::string* why) {
+  *why = Unreachable();
+  if (!why->empty()) return false;
   UINT id = window_.CommandOf(item);
-  if (!id) return -1;
+  if (!id) {
+    // Added since the menus were last built (by a message other than
+    // start-up): the menu bar shows what is there now.
+    window_.RebuildMenus();
+    id = window_.CommandOf(item);
+  }
+  if (!id) {
+    *why = "the menu bar has no command for item " + QuoteText(item.name);
+    return false;
+  }
   SendMessageA(window_.handle(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
-  return window_.lastResult();
+  *result = window_.lastResult();
+  return true;
 }
 
-HostError Win32Ui::About() {
+bool Win32Ui::About(HostError* result, std::string* why) {
+  *why = Unreachable();
+  if (!why->empty()) return false;
   SendMessageA(window_.handle(), WM_COMMAND,
                MAKEWPARAM(HostWindow::kAboutCommand, 0), 0);
-  return window_.lastResult();
+  *result = window_.lastResult();
+  return true;
 }
 
 void Win32Ui::Press(ModelDialog& dialog, int32_t itemId) {
@@ -295,7 +335,9 @@ void Win32Ui::RunForPerson(bool liveTrace, bool cycleLibrary, bool watch) {
       Report();
     }
   }
-  if (!window_.closed()) Quit();
+  HostError ignored = 0;
+  std::string why;
+  if (!window_.closed()) Quit(&ignored, &why);
   Report();
   host_.dialogs.modalUser = nullptr;
 }

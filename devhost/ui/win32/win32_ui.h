@@ -34,11 +34,12 @@ class Win32Ui : public HostUi {
   void Loaded() override;
   void MenusChanged() override { window_.RebuildMenus(); }
   void Settle() override;
+  bool Open(std::string* why) override;
   HostError Launch() override;
-  HostError Quit() override;
-  HostError OpenMenus() override;
-  HostError Choose(MenuItem& item) override;
-  HostError About() override;
+  bool Quit(HostError* result, std::string* why) override;
+  bool OpenMenus(HostError* result, std::string* why) override;
+  bool Choose(MenuItem& item, HostError* result, std::string* why) override;
+  bool About(HostError* result, std::string* why) override;
   void Press(ModelDialog& dialog, int32_t itemId) override;
   void Move(ModelDialog& dialog, int32_t left, int32_t top) override;
   void Close(ModelDialog& dialog) override;
@@ -59,6 +60,8 @@ class Win32Ui : public HostUi {
   // The plug-in file's time and size, to see it change; empty when missing.
   std::string Stamp() const;
   void Watch();
+  // Why the host window cannot take a person's action; empty when it can.
+  std::string Unreachable() const;
 
   DevHost& host_;
   PluginSession& session_;

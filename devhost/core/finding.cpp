@@ -1,0 +1,44 @@
+#include "devhost/core/finding.h"
+
+const char* FindingKindName(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::kSuiteNotHeld:
+      return "suite-not-held";
+    case FindingKind::kUnknownDialog:
+      return "unknown-dialog";
+    case FindingKind::kUnknownItem:
+      return "unknown-item";
+    case FindingKind::kNullItem:
+      return "null-item";
+    case FindingKind::kContextOutOfOrder:
+      return "context-out-of-order";
+    case FindingKind::kUnknownContext:
+      return "unknown-context";
+    case FindingKind::kSuiteHeld:
+      return "suite-held";
+    case FindingKind::kBlockNotFreed:
+      return "block-not-freed";
+    case FindingKind::kAccessRefsHeld:
+      return "access-references-held";
+    case FindingKind::kContextsOpen:
+      return "contexts-open";
+    case FindingKind::kDialogLeftOpen:
+      return "dialog-left-open";
+    case FindingKind::kProblem:
+      return "problem";
+  }
+  return "?";
+}
+
+bool IsImbalance(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::kSuiteHeld:
+    case FindingKind::kBlockNotFreed:
+    case FindingKind::kAccessRefsHeld:
+    case FindingKind::kContextsOpen:
+    case FindingKind::kDialogLeftOpen:
+      return true;
+    default:
+      return false;
+  }
+}

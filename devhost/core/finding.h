@@ -1,0 +1,40 @@
+// What the host finds wrong with a plug-in, as facts: a kind and its subject
+// (the suite, block, dialog or operation concerned). The words are for a
+// person; code that sorts, counts or replays findings reads the facts.
+#pragma once
+
+#include <string>
+
+enum class FindingKind {
+  // Discipline, found while the plug-in calls the host.
+  kSuiteNotHeld,   // subject: the suite; operation: the call made into it
+  kUnknownDialog,  // operation given a dialog that does not exist (any more)
+  kUnknownItem,    // operation given an item that does not exist
+  kNullItem,       // operation given item 0, as AdmDialogGetItem may answer
+  kContextOutOfOrder,  // a context popped while an inner one is open
+  kUnknownContext,     // a context popped that is not open
+  // Balance, found when a run has ended.
+  kSuiteHeld,       // subject: the suite acquired more than released
+  kBlockNotFreed,   // subject: the block's name
+  kAccessRefsHeld,  // subject: how many
+  kContextsOpen,    // subject: how many
+  kDialogLeftOpen,  // subject: the dialog's name
+  // What a session of the validator met besides the host's rules.
+  kProblem,  // subject: what it concerns (a message, the plug-in file)
+};
+
+// "suite-not-held", ...: the kind as reports and baselines name it.
+const char* FindingKindName(FindingKind kind);
+// Left unbalanced at the end of a run, rather than a call out of turn.
+bool IsImbalance(FindingKind kind);
+
+struct Finding {
+  FindingKind kind = FindingKind::kProblem;
+  std::string subject;
+  std::string operation;  // the host call concerned, where there is one
+  std::string text;       // one line for a person
+  bool operator==(const Finding& other) const {
+    return kind == other.kind && subject == other.subject &&
+           operation == other.operation && text == other.text;
+  }
+};
