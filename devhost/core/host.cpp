@@ -117,7 +117,7 @@ HostError DevHost::ReleaseSuite(const char* name, int32_t version) {
 ModelDialog* DevHost::LiveDialog(const void* dialog, const char* operation) {
   ModelDialog* found = dialogs.Find(dialog);
   if (!found)
-    Complain({FindingKind::kUnknownDialog, RenderArg(dialog), operation,
+    Complain({FindingKind::kUnknownDialog, operation, operation,
               std::string(operation) + " given dialog " + RenderArg(dialog) +
                   ", which does not exist"});
   return found;
@@ -127,7 +127,7 @@ ModelItem* DevHost::LiveItem(const void* item, const char* operation) {
   ModelItem* found = dialogs.FindItem(item);
   if (!found)
     Complain({item ? FindingKind::kUnknownItem : FindingKind::kNullItem,
-              RenderArg(item), operation,
+              operation, operation,
               std::string(operation) + " given item " + RenderArg(item) +
                   ", which does not exist"});
   return found;

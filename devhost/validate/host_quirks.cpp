@@ -78,7 +78,7 @@ void TestHostQuirks(SessionHarness& harness) {
         "new blocks filled with " + name + " bytes",
         [&](SessionRun& run) { SessionWithFailure(run, lastSuite); },
         [fill = fill](SessionRun& run) {
-          run.Record("quirk fill " + std::to_string(fill));
+          run.Record(BuildStep("quirk", {Word("fill"), Word(fill)}));
           run.host.set_blockFill(fill);
         });
 
@@ -87,7 +87,7 @@ void TestHostQuirks(SessionHarness& harness) {
         "\"true\" answered as " + std::to_string(truth),
         [&](SessionRun& run) { SessionWithFailure(run, lastSuite); },
         [truth](SessionRun& run) {
-          run.Record("quirk true " + std::to_string(truth));
+          run.Record(BuildStep("quirk", {Word("true"), Word(truth)}));
           run.host.trueAnswer = truth;
         });
 
@@ -115,12 +115,19 @@ void TestHostQuirks(SessionHarness& harness) {
             end = text.find('\n', at);
             if (end == std::string::npos) end = text.size();
             std::string line = text.substr(at, end - at);
-            if (!line.empty() && line[0] != '#')
-              run.Record("set-preference " + line);
+            // The file's first line names its format, not a value.
+            std::vector<TextToken> words;
+            std::string why, prefix, key;
+            PreferenceValue value;
+            if (PreferenceStore::ParseLine(line, &prefix, &key, &value,
+                                           &why) &&
+                SplitLine(line, &words, &why))
+              run.Record(BuildStep("set-preference", words));
           }
           std::string entry(400, variant == 0 ? '9' : 'x');
           for (int32_t list : reads.lists) {
-            run.Record("quirk list " + std::to_string(list) + " 64 " + entry);
+            run.Record(BuildStep("quirk", {Word("list"), Word(list), Word(64),
+                                           Text(entry)}));
             run.host.lists.SetEntries(list,
                                       std::vector<std::string>(64, entry));
           }

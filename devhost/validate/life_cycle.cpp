@@ -9,7 +9,7 @@ namespace {
 // A plug-in must start and stop in a host that offers every suite.
 void Expect(SessionRun& run, const char* what, HostError result) {
   if (result != 0)
-    run.Problem(std::string(what) + " answered " + std::to_string(result) +
+    run.Problem(what, std::string(what) + " answered " + RenderCode(result) +
                 " in a host that offers every suite");
 }
 
@@ -37,11 +37,13 @@ void TestLifeCycle(SessionHarness& harness) {
   harness.Session("the standard session, then again after a fresh load",
                   [](SessionRun& run) {
                     StandardSession(run);
-                    run.Record(
-                        "# the library unloaded and loaded afresh; no step "
-                        "does that, run the rest again by itself");
+                    run.Step("\"SP Access\"/\"Unload\", then the library "
+                             "loaded afresh");
+                    run.Record(BuildStep("unload", {}));
+                    run.Record(BuildStep("load", {}));
                     if (!run.session.UnloadLibrary() || !run.Load()) {
-                      run.Problem("could not load the plug-in again: " +
+                      run.Problem(run.session.path(),
+                                  "could not load the plug-in again: " +
                                   run.session.error());
                       return;
                     }

@@ -21,3 +21,9 @@ std::string SelfPath();
 
 // A file name for a child's progress, unique to this process and `stem`.
 std::string TemporaryFile(const std::string& stem);
+
+// `arguments` (the program first) as one line a person pastes into this
+// machine's shell. Under Wine that is the Linux shell: paths on Wine's Z:
+// drive become Linux paths, and the line starts with the launcher that ran
+// this program (QUASO_WINE_RUN, which scripts/wine-run sets) or "wine".
+std::string ShellCommand(const std::vector<std::string>& arguments);

@@ -63,3 +63,13 @@ std::string TemporaryFile(const std::string& stem) {
   return std::string(dir && *dir ? dir : "/tmp") + "/quaso-validate-" +
          std::to_string(getpid()) + "-" + stem + ".progress";
 }
+
+std::string ShellCommand(const std::vector<std::string>& arguments) {
+  std::string line;
+  for (const std::string& arg : arguments) {
+    bool plain = !arg.empty() &&
+                 arg.find_first_of(" \t\"'\\$`!*?;&|<>()") == std::string::npos;
+    line += (line.empty() ? "" : " ") + (plain ? arg : "'" + arg + "'");
+  }
+  return line;
+}

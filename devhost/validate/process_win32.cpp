@@ -77,3 +77,45 @@ std::string TemporaryFile(const std::string& stem) {
   return std::string(dir, length) + "quaso-validate-" +
          std::to_string(GetCurrentProcessId()) + "-" + stem + ".progress";
 }
+
+namespace {
+
+bool UnderWine() {
+  HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+// Z:\work\x.aip, as Wine maps its Z: drive, is /work/x.aip.
+std::string LinuxPath(std::string arg) {
+  if (arg.size() > 2 && (arg[0] == 'Z' || arg[0] == 'z') && arg[1] == ':' &&
+      (arg[2] == '\\' || arg[2] == '/')) {
+    arg.erase(0, 2);
+    for (char& c : arg)
+      if (c == '\\') c = '/';
+  }
+  return arg;
+}
+
+std::string ShellQuote(const std::string& arg) {
+  bool plain = !arg.empty() &&
+               arg.find_first_of(" \t\"'\\$`!*?;&|<>()") == std::string::npos;
+  return plain ? arg : "'" + arg + "'";
+}
+
+}  // namespace
+
+std::string ShellCommand(const std::vector<std::string>& arguments) {
+  std::string line;
+  if (!UnderWine()) {
+    for (const std::string& arg : arguments)
+      line += (line.empty() ? "" : " ") + Quote(arg);
+    return line;
+  }
+  char launcher[MAX_PATH * 2] = "";
+  DWORD length =
+      GetEnvironmentVariableA("QUASO_WINE_RUN", launcher, sizeof launcher);
+  line = length && length < sizeof launcher ? ShellQuote(launcher) : "wine";
+  for (const std::string& arg : arguments)
+    line += " " + ShellQuote(LinuxPath(arg));
+  return line;
+}

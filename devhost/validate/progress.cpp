@@ -44,11 +44,18 @@ void ProgressWriter::CallEnded(size_t index, const TraceEntry& entry) {
   Line('D', std::to_string(index) + " " + entry.Line());
 }
 
-void ProgressWriter::Calls(const Trace& trace) {
+void ProgressWriter::Calls(const Trace& trace, size_t from) {
   Line('K', "");
   const auto& entries = trace.Entries();
-  size_t from = entries.size() > kCallsShown ? entries.size() - kCallsShown : 0;
-  for (size_t i = from; i < entries.size(); ++i) Line('L', entries[i].Line());
+  for (size_t i = from; i < entries.size() && i < from + kCallsShown; ++i)
+    Line('L', entries[i].Line());
+}
+
+void ProgressWriter::Reproducer(const std::string& path,
+                                const std::vector<std::string>& facts) {
+  std::string line = path;
+  for (const std::string& fact : facts) line += "\t" + fact;
+  Line('P', line);
 }
 
 void ProgressWriter::SessionEnd(long number, long injected, bool imbalanced) {
@@ -139,6 +146,17 @@ ProgressReport ReadProgress(const std::string& file) {
         case 'B':
           report.breaches.push_back(text);
           break;
+        case 'P': {
+          std::vector<std::string> fields;
+          for (size_t at = 0, tab; at <= text.size(); at = tab + 1) {
+            tab = text.find('\t', at);
+            if (tab == std::string::npos) tab = text.size();
+            fields.push_back(text.substr(at, tab - at));
+          }
+          report.reproducers.push_back(
+              {fields[0], {fields.begin() + 1, fields.end()}});
+          break;
+        }
         case 'F':
           report.findingKind = first;
           report.finding = rest;

@@ -26,8 +26,13 @@ class ProgressWriter {
   // loses none of it.
   void CallBegun(size_t index, const TraceEntry& entry);
   void CallEnded(size_t index, const TraceEntry& entry);
-  // The last calls of the session that the finding names.
-  void Calls(const Trace& trace);
+  // Calls of the session that the finding names, from entry `from` on (at
+  // most kCallsShown).
+  void Calls(const Trace& trace, size_t from);
+  // A reproducer kept: it shows a finding (kind and subject, among `facts`)
+  // no session before it in this child showed.
+  void Reproducer(const std::string& path,
+                  const std::vector<std::string>& facts);
   void SessionEnd(long number, long injected, bool imbalanced);
   // A kind of breach not reported before in this test.
   void Breach(const std::string& what);
@@ -61,6 +66,8 @@ struct ProgressReport {
   std::string findingKind;  // "legal" or "hostile"
   std::vector<std::string> findingCalls;  // the last calls of its session
   std::vector<std::string> breaches;      // every kind, in order found
+  // Kept reproducers, each with the findings (kind and subject) it shows.
+  std::vector<std::pair<std::string, std::vector<std::string>>> reproducers;
   bool finished = false;
   std::string status;
   long failedSession = 0;
@@ -68,7 +75,7 @@ struct ProgressReport {
   std::string reason;
 };
 
-// How many calls before a finding are shown.
+// How many calls around a finding are shown.
 inline constexpr size_t kCallsShown = 12;
 
 ProgressReport ReadProgress(const std::string& file);

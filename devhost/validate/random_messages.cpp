@@ -117,11 +117,11 @@ void RandomSequence(SessionRun& run, Random& random, int length, bool hostile,
          --presses) {
       if (dialog.items.empty()) break;
       int32_t id = dialog.items[random.Below(dialog.items.size())]->id;
-      run.Record("press " + QuoteText(dialog.name) + " " + std::to_string(id));
+      run.Record(BuildStep("press", {Text(dialog.name), Word(id)}));
       run.host.dialogs.Press(dialog, id);
       if (dialog.modalEnded) return;
     }
-    run.Record("press " + QuoteText(dialog.name) + " 1");
+    run.Record(BuildStep("press", {Text(dialog.name), Word(1)}));
     run.host.dialogs.Press(dialog, 1);
   };
   // A legal run sends only what the table of host actions allows now, and
@@ -185,7 +185,7 @@ void RandomSequence(SessionRun& run, Random& random, int length, bool hostile,
         ModelDialog* d = dialogs[random.Below(dialogs.size())];
         run.Take(HostAction::kCloseDialog, HandleKind::kNone,
                  "the host closes dialog \"" + d->name + "\"");
-        run.Record("close " + QuoteText(d->name));
+        run.Record(BuildStep("close", {Text(d->name)}));
         run.host.CallBack([&] { run.host.dialogs.Destroy(d); });
         break;
       }
@@ -199,7 +199,7 @@ void RandomSequence(SessionRun& run, Random& random, int length, bool hostile,
         run.Take(HostAction::kPressItem, HandleKind::kNone,
                  "the user presses item " + std::to_string(id) +
                      " of dialog \"" + d->name + "\"");
-        run.Record("press " + QuoteText(d->name) + " " + std::to_string(id));
+        run.Record(BuildStep("press", {Text(d->name), Word(id)}));
         run.host.CallBack([&] { run.host.dialogs.Press(*d, id); });
         break;
       }

@@ -71,7 +71,8 @@ bool WriteJsonReport(const std::string& file, const ReportHeader& header,
                      {"kind", r.kind},
                      {"message", r.message},
                      {"last_calls", r.lastCalls},
-                     {"reproducer", r.reproducer}});
+                     {"reproducer", r.reproducer},
+                     {"reproducers", r.reproducers}});
   }
   nlohmann::ordered_json report = {{"plugin", header.plugin},
                                    {"seed", header.seed},

@@ -21,6 +21,9 @@ struct TestResult {
   std::string kind;
   std::string message;     // the message a crash or hang was handling
   std::string reproducer;  // the session script of the reason's session
+  // Every session script kept: each shows a finding no session before it
+  // showed (the reason's among them).
+  std::vector<std::string> reproducers;
   std::vector<std::string> lastCalls;  // the host calls before the finding
 };
 

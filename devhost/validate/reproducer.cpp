@@ -3,16 +3,17 @@
 #include <errno.h>
 #include <string.h>
 
-#include "devhost/formats/text.h"
+#include "devhost/script/script.h"
 
 ReproducerFile::~ReproducerFile() {
   if (file_) fclose(file_);
 }
 
-bool ReproducerFile::Open(const std::string& dir, const std::string& test,
+bool ReproducerFile::Open(const std::string& path, const std::string& test,
                           long number, const std::string& description,
-                          const std::string& rerun, std::string* error) {
-  path_ = dir + "/" + test + "-session-" + std::to_string(number) + ".txt";
+                          const std::string& rerun, const std::string& replay,
+                          std::string* error) {
+  path_ = path;
   file_ = fopen(path_.c_str(), "w");
   if (!file_) {
     *error = "cannot write the reproducer \"" + path_ + "\" (" +
@@ -22,8 +23,8 @@ bool ReproducerFile::Open(const std::string& dir, const std::string& test,
   Line("# Session " + std::to_string(number) + " of validation test " + test +
        ": " + description);
   Line("# Found by: " + rerun);
-  Line("# Replay: quaso-devhost --no-preferences --script THIS-FILE PLUGIN");
-  Line("no-launch");
+  Line("# Replay: " + replay);
+  Line(FormatStep(BuildStep("no-launch", {})));
   return true;
 }
 
@@ -36,25 +37,22 @@ void ReproducerFile::Line(const std::string& line) {
   fflush(file_);
 }
 
-void ReproducerFile::Finish(const std::vector<std::string>& breaches,
-                            bool keep) {
+void ReproducerFile::Finish(const std::vector<Finding>& findings, bool keep) {
   if (!file_) return;
   bool balance = false;
-  for (const std::string& breach : breaches) {
-    Line("# found: " + breach);
-    size_t open = breach.find("unbalanced: dialog \"");
-    size_t left = breach.find("\" left open after shut-down");
-    if (open != std::string::npos && left != std::string::npos) {
-      size_t name = open + strlen("unbalanced: dialog \"");
-      Line("expect no-dialog " + QuoteText(breach.substr(name, left - name)));
-    } else if (breach.find("unbalanced: ") != std::string::npos && !balance) {
-      Line("expect balanced");
+  for (const Finding& f : findings) {
+    Line(std::string("# found: ") + FindingKindName(f.kind) + ": " + f.text);
+    // What fails on replay as the session failed. Calls into suites not
+    // held and dialogs that are gone the replay reports by itself.
+    if (f.kind == FindingKind::kDialogLeftOpen) {
+      Line(FormatStep(BuildExpectation("no-dialog", {Text(f.subject)})));
+    } else if (IsImbalance(f.kind) && !balance) {
+      Line(FormatStep(BuildExpectation("balanced", {})));
       balance = true;
     }
   }
-  // Calls into suites not held and dialogs that are gone the replay reports
-  // by itself when it ends.
   fclose(file_);
   file_ = nullptr;
+  kept_ = keep;
   if (!keep) remove(path_.c_str());
 }

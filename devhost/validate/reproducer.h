@@ -1,13 +1,15 @@
 // --reproducers DIR: a session written as a session script while it runs,
-// so that even a crash leaves it behind. `quaso-devhost --no-preferences
-// --script FILE PLUGIN` replays it to the same failure; a session that
-// kept every rule leaves no file.
+// so that even a crash leaves it behind. Its header gives the command that
+// replays it to the same finding; a session that showed nothing new is not
+// kept.
 #pragma once
 
 #include <stdio.h>
 
 #include <string>
 #include <vector>
+
+#include "devhost/core/finding.h"
 
 class ReproducerFile {
  public:
@@ -16,19 +18,23 @@ class ReproducerFile {
   ReproducerFile(const ReproducerFile&) = delete;
   ReproducerFile& operator=(const ReproducerFile&) = delete;
 
-  // Starts DIR/TEST-session-N.txt with a header saying how to replay it.
-  // False with *error when the file cannot be written.
-  bool Open(const std::string& dir, const std::string& test, long number,
+  // Starts the script at `path` with a header saying how the session was
+  // found and how to replay it. False with *error when it cannot be written.
+  bool Open(const std::string& path, const std::string& test, long number,
             const std::string& description, const std::string& rerun,
-            std::string* error);
+            const std::string& replay, std::string* error);
   bool open() const { return file_ != nullptr; }
   // One step, written at once.
   void Line(const std::string& line);
-  // Ends the script: each breach said, and the expectations that fail on
+  // Ends the script: each finding said, and the expectations that fail on
   // replay as the session failed; `keep` false removes the file.
-  void Finish(const std::vector<std::string>& breaches, bool keep);
+  void Finish(const std::vector<Finding>& findings, bool keep);
+  // Whether Finish kept it, and where it is.
+  bool kept() const { return kept_; }
+  const std::string& path() const { return path_; }
 
  private:
   FILE* file_ = nullptr;
   std::string path_;
+  bool kept_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include "devhost/formats/text.h"
 #include "devhost/validate/reproducer.h"
+#include "devhost/validate/rerun.h"
 #include "host/names.h"
 
 namespace {
@@ -27,11 +28,22 @@ bool GivesBack(const std::string& operation) {
 // plug-in may also hand back the failed answers it got; what stays a breach
 // then is a call into a suite not held, or a dialog or item that is gone or
 // never was.
-bool Breach(const std::string& violation, bool faulted) {
-  if (violation.find(" given item 0,") != std::string::npos) return false;
+bool Breach(const Finding& violation, bool faulted) {
+  if (violation.kind == FindingKind::kNullItem) return false;
   if (!faulted) return true;
-  return violation.find("was not held") != std::string::npos ||
-         violation.find("which does not exist") != std::string::npos;
+  return violation.kind == FindingKind::kSuiteNotHeld ||
+         violation.kind == FindingKind::kUnknownDialog ||
+         violation.kind == FindingKind::kUnknownItem;
+}
+
+// Where the calls shown with a finding begin: a little before the first call
+// the host failed on purpose, which is what the session is about; without
+// one, the last calls.
+size_t FirstInjected(const Trace& trace) {
+  const auto& entries = trace.Entries();
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].fault) return i > 2 ? i - 2 : 0;
+  return entries.size() > kCallsShown ? entries.size() - kCallsShown : 0;
 }
 
 }  // namespace
@@ -49,7 +61,7 @@ SessionRun::SessionRun(const std::string& path, ProgressWriter& progress)
 
 bool SessionRun::Load() {
   if (session.Load()) return true;
-  Problem(session.error());
+  Problem(session.path(), session.error());
   return false;
 }
 
@@ -80,24 +92,26 @@ HostError SessionRun::Send(HostAction action, HandleKind handle,
                            const char* caller, const char* selector,
                            void* target, const std::string& step) {
   Take(action, handle, step);
-  std::string line = "send " + QuoteText(caller) + " " + QuoteText(selector);
+  std::vector<TextToken> words = {Text(caller), Text(selector)};
   // Only notifications carry a notifier; every other message a menu item.
   bool notifier = action == HostAction::kApplicationStarted;
-  if (handle == HandleKind::kNull && target == nullptr)
-    line += " null";
-  else if (handle == HandleKind::kForeign)
-    line += notifier ? " foreign-notifier" : " foreign-item";
-  else if (handle == HandleKind::kOwn && notifier)
-    line += " notifier";
-  else if (handle == HandleKind::kOwn && target)
-    line += " item " + QuoteText(static_cast<MenuItem*>(target)->name);
-  Record(line);
+  if (handle == HandleKind::kNull && target == nullptr) {
+    words.push_back(Word("null"));
+  } else if (handle == HandleKind::kForeign) {
+    words.push_back(Word(notifier ? "foreign-notifier" : "foreign-item"));
+  } else if (handle == HandleKind::kOwn && notifier) {
+    words.push_back(Word("notifier"));
+  } else if (handle == HandleKind::kOwn && target) {
+    words.push_back(Word("item"));
+    words.push_back(Text(static_cast<MenuItem*>(target)->name));
+  }
+  Record(BuildStep("send", words));
   return session.Send(caller, selector, target);
 }
 
 HostError SessionRun::Startup() {
   Take(HostAction::kStartup, HandleKind::kNone, "\"SP Interface\"/\"Startup\"");
-  Record("startup");
+  Record(BuildStep("startup", {}));
   owesShutdown_ = true;
   settled_ = false;
   state_ = PluginState::kRunning;
@@ -108,7 +122,7 @@ HostError SessionRun::Startup() {
 HostError SessionRun::Shutdown() {
   Take(HostAction::kShutdown, HandleKind::kNone,
        "\"SP Interface\"/\"Shutdown\"");
-  Record("shutdown");
+  Record(BuildStep("shutdown", {}));
   HostError result = session.Shutdown();
   owesShutdown_ = false;
   settled_ = result == 0;
@@ -118,28 +132,43 @@ HostError SessionRun::Shutdown() {
 
 HostError SessionRun::About() {
   Take(HostAction::kAbout, HandleKind::kNone, "\"SP Interface\"/\"About\"");
-  Record("about");
+  Record(BuildStep("about", {}));
   return session.Send(kCallerSpInterface, kSelectorAbout, nullptr);
 }
 
 HostError SessionRun::ApplicationStarted() {
-  Take(HostAction::kApplicationStarted, HandleKind::kOwn,
-       "the application starts: \"AI Notifier\"/\"AI Notify\"");
-  Record("notify");
+  // Without a notifier of the plug-in's nothing is sent, and nothing is
+  // judged.
+  if (host.notifiers.OfType(host.pluginRef(), kAiApplicationStartedNotifier)
+          .empty())
+    Step("the application starts; the plug-in has no notifier to tell");
+  else
+    Take(HostAction::kApplicationStarted, HandleKind::kOwn,
+         "the application starts: \"AI Notifier\"/\"AI Notify\"");
+  Record(BuildStep("notify", {}));
   return session.ApplicationStarted();
 }
 
 HostError SessionRun::OpenMenus() {
-  Take(HostAction::kMenuUpdate, HandleKind::kOwn,
-       "the menus open: \"AI Menu\"/\"AI Update\"");
-  Record("open-menus");
+  bool sends = false;
+  for (const auto& item : host.menus.items())
+    sends = sends || (item->plugin == host.pluginRef() &&
+                      (item->options & kAiMenuWantsUpdate));
+  // Menus without an item of the plug-in's that asks send it nothing, and
+  // nothing is judged.
+  if (sends)
+    Take(HostAction::kMenuUpdate, HandleKind::kOwn,
+         "the menus open: \"AI Menu\"/\"AI Update\"");
+  else
+    Step("the menus open; no item of the plug-in's asks to be updated");
+  Record(BuildStep("open-menus", {}));
   return session.OpenMenus();
 }
 
 HostError SessionRun::ChooseMenuItem(const std::string& name) {
   Take(HostAction::kMenuGo, HandleKind::kOwn,
        "the user chooses \"" + name + "\": \"AI Menu\"/\"AI Go\"");
-  Record("choose " + QuoteText(name));
+  Record(BuildStep("choose", {Text(name)}));
   return session.ChooseMenuItem(name);
 }
 
@@ -147,30 +176,34 @@ bool SessionRun::UnloadReload() {
   if (host.AccessRefsHeld() != 0) return false;
   Take(HostAction::kUnloadReload, HandleKind::kNone,
        "\"SP Access\"/\"Unload\", then \"Reload\"");
-  Record("unload");
-  Record("reload");
+  Record(BuildStep("unload", {}));
+  Record(BuildStep("reload", {}));
   if (!session.UnloadLibrary()) return false;
   if (!session.ReloadLibrary()) {
-    Problem(session.error());
+    Problem(session.path(), session.error());
     return false;
   }
   return true;
 }
 
 void SessionRun::Withhold(const std::string& suite) {
-  Record("withhold " + QuoteText(suite));
+  Record(BuildStep("withhold", {Text(suite)}));
   host.WithholdSuite(suite);
 }
 
 void SessionRun::ClearFaults() {
-  Record("clear-faults");
+  Record(BuildStep("clear-faults", {}));
   host.ClearFaults();
 }
 
 void SessionRun::Fail(const std::string& operation, int nth, HostError code,
                       bool onward) {
-  Record("fail " + operation + (onward ? " from " : " ") + std::to_string(nth) +
-         " code " + std::to_string(code));
+  std::vector<TextToken> words = {Text(operation)};
+  if (onward) words.push_back(Word("from"));
+  words.push_back(Word(nth));
+  words.push_back(Word("code"));
+  words.push_back(Word(RenderCode(code)));
+  Record(BuildStep("fail", words));
   if (onward)
     host.FailFrom(operation, nth, code);
   else
@@ -212,20 +245,18 @@ bool SessionHarness::Run(const std::string& description,
   ReproducerFile reproducer;
   if (!options_.reproducers.empty() && !options_.child.empty()) {
     std::string error;
-    std::string rerun = "quaso-devhost validate --only " + options_.child +
-                        " --seed " + std::to_string(options_.seed) +
-                        " --strictness " + std::to_string(options_.strictness) +
-                        (options_.hostile ? " --hostile" : "") + " --session " +
-                        std::to_string(number) + " PLUGIN";
-    if (reproducer.Open(options_.reproducers, options_.child, number,
-                        description, rerun, &error))
+    std::string path =
+        ReproducerPath(options_.reproducers, options_.child, number);
+    if (reproducer.Open(path, options_.child, number, description,
+                        RerunCommand(options_, options_.child, number),
+                        ReplayCommand(options_, path), &error))
       run.onRecord = [&](const std::string& line) { reproducer.Line(line); };
     else
-      run.Problem(error);
+      run.Problem(options_.reproducers, error);
   }
   // The user ends a modal dialog with OK, unless a test says otherwise.
   run.host.dialogs.modalUser = [&run](ModelDialog& dialog) {
-    run.Record("press " + QuoteText(dialog.name) + " 1");
+    run.Record(BuildStep("press", {Text(dialog.name), Word(1)}));
     run.host.dialogs.Press(dialog, 1);
   };
   bool shown = options_.session != 0 && chosen;
@@ -256,14 +287,26 @@ bool SessionHarness::Run(const std::string& description,
       run.ClearFaults();
       run.Shutdown();
     }
+    if (!run.settled() && run.session.loaded()) {
+      // A host whose shut-down message failed may start the plug-in
+      // again: whatever the failed run left must be taken up or given
+      // back by the next one, which is judged.
+      run.Step("after the failed shut-down the host starts the plug-in again");
+      run.ClearFaults();
+      run.Startup();
+      run.Shutdown();
+    }
   }
   long injected = 0;
   for (const TraceEntry& entry : run.host.trace().Entries())
     injected += entry.fault;
-  std::vector<std::string> breaches = Breaches(run, injected);
+  std::vector<Finding> found = Breaches(run, injected);
   bool imbalanced = false;
-  for (const std::string& b : breaches)
-    imbalanced = imbalanced || b.rfind("unbalanced: ", 0) == 0;
+  std::vector<std::string> breaches;
+  for (const Finding& f : found) {
+    imbalanced = imbalanced || IsImbalance(f.kind);
+    breaches.push_back(IsImbalance(f.kind) ? "unbalanced: " + f.text : f.text);
+  }
   progress_.SessionEnd(number, injected, imbalanced);
   run.host.watcher = nullptr;
   if (shown) {
@@ -273,8 +316,20 @@ bool SessionHarness::Run(const std::string& description,
     for (const std::string& b : breaches) out_ << "   BROKEN: " << b << "\n";
     out_.flush();
   }
-  // A reproducer is kept for the session a test's reason names.
-  reproducer.Finish(breaches, !breaches.empty() && !failed_);
+  // A reproducer is kept for each session that shows a finding (its kind
+  // and subject) no session before it in this test showed.
+  bool news = false;
+  std::vector<std::string> facts;
+  for (const Finding& f : found) {
+    std::string fact = std::string(FindingKindName(f.kind)) + " " + f.subject;
+    facts.push_back(fact);
+    if (std::find(facts_.begin(), facts_.end(), fact) == facts_.end()) {
+      facts_.push_back(fact);
+      news = true;
+    }
+  }
+  reproducer.Finish(found, news);
+  if (news && reproducer.kept()) progress_.Reproducer(reproducer.path(), facts);
   if (breaches.empty()) return true;
   // The same breach repeated in one session is said once; one found by a
   // hostile session says so.
@@ -301,7 +356,7 @@ bool SessionHarness::Run(const std::string& description,
     firstBreaches_ = distinct;
     for (const std::string& b : distinct) progress_.Breach(b);
     progress_.Finding(this->reason(), kind());
-    progress_.Calls(run.host.trace());
+    progress_.Calls(run.host.trace(), FirstInjected(run.host.trace()));
     return false;
   }
   for (const std::string& b : distinct) {
@@ -348,22 +403,21 @@ void SessionHarness::ShowCall(size_t index, const TraceEntry& entry,
   out_.flush();
 }
 
-std::vector<std::string> SessionHarness::Breaches(SessionRun& run,
-                                                  long injected) const {
-  std::vector<std::string> out = run.problems;
-  for (const std::string& v : run.host.violations())
+std::vector<Finding> SessionHarness::Breaches(SessionRun& run,
+                                              long injected) const {
+  std::vector<Finding> out = run.problems;
+  for (const Finding& v : run.host.ViolationFacts())
     if (Breach(v, injected != 0)) out.push_back(v);
   bool refusedGiveBack = false;
   for (const TraceEntry& entry : run.host.trace().Entries())
     refusedGiveBack =
         refusedGiveBack || (entry.fault && GivesBack(entry.operation));
   if (!run.settled() || refusedGiveBack) return out;
-  for (const std::string& line : run.host.Unbalanced())
-    out.push_back("unbalanced: " + line);
+  for (const Finding& f : run.host.ImbalanceFacts()) out.push_back(f);
   for (ModelDialog* dialog : run.host.dialogs.Live())
     if (dialog->plugin == run.host.pluginRef())
-      out.push_back("unbalanced: dialog \"" + dialog->name +
-                    "\" left open after shut-down");
+      out.push_back({FindingKind::kDialogLeftOpen, dialog->name, "",
+                     "dialog \"" + dialog->name + "\" left open after shut-down"});
   return out;
 }
 

@@ -12,6 +12,7 @@
 
 #include "devhost/core/host.h"
 #include "devhost/plugin_file/session.h"
+#include "devhost/script/script.h"
 #include "devhost/validate/host_actions.h"
 #include "devhost/validate/options.h"
 #include "devhost/validate/progress.h"
@@ -59,19 +60,23 @@ class SessionRun {
   void Withhold(const std::string& suite);
   void ClearFaults();
   void Fail(const std::string& operation, int nth, HostError code, bool onward);
-  // A step of the session's script (--reproducers); a line starting with
-  // "#" says what no step can do.
-  void Record(const std::string& line) {
-    if (onRecord) onRecord(line);
+  // A step of the session's script (--reproducers), written as the script
+  // language writes it.
+  void Record(const ScriptStep& step) {
+    if (onRecord) onRecord(FormatStep(step));
   }
   std::function<void(const std::string&)> onRecord;
 
   // Names of the menu items the plug-in has registered, in order.
   std::vector<std::string> OwnMenuItems();
 
-  // Something the session itself found wrong (not a rule of the host).
-  void Problem(std::string what) { problems.push_back(std::move(what)); }
-  std::vector<std::string> problems;
+  // Something the session itself found wrong (not a rule of the host):
+  // `subject` is what it concerns.
+  void Problem(std::string subject, std::string what) {
+    problems.push_back(
+        {FindingKind::kProblem, std::move(subject), "", std::move(what)});
+  }
+  std::vector<Finding> problems;
 
   // A Startup was sent and no Shutdown since.
   bool owesShutdown() const { return owesShutdown_; }
@@ -136,7 +141,7 @@ class SessionHarness {
   // --session N: one call of the session shown as it happens.
   void ShowCall(size_t index, const TraceEntry& entry, bool ended);
   // The rules, checked after a session; one line per breach.
-  std::vector<std::string> Breaches(SessionRun& run, long injected) const;
+  std::vector<Finding> Breaches(SessionRun& run, long injected) const;
 
   // Calls of one session streamed to the progress file, at most.
   static constexpr size_t kStreamedCalls = 50000;
@@ -156,6 +161,8 @@ class SessionHarness {
   // the number of sessions each broke; a hostile one is marked so.
   std::vector<std::pair<std::string, long>> others_;
   std::vector<std::string> firstBreaches_;
+  // Findings (kind and subject) a kept reproducer shows, in this test.
+  std::vector<std::string> facts_;
 };
 
 // Codes a host answers with when it fails a call.

@@ -16,6 +16,7 @@
 #include "devhost/validate/process.h"
 #include "devhost/validate/progress.h"
 #include "devhost/validate/report.h"
+#include "devhost/validate/rerun.h"
 
 namespace {
 
@@ -35,12 +36,6 @@ int RunChildTest(const ValidateOptions& options) {
   return 0;
 }
 
-std::string Quoted(const std::string& arg) {
-  if (!arg.empty() && arg.find_first_of(" \t\"'\\$") == std::string::npos)
-    return arg;
-  return "\"" + arg + "\"";
-}
-
 // Where the child was when it stopped.
 std::string Where(const ProgressReport& report) {
   if (report.sessions == 0) return "before its first session";
@@ -48,6 +43,22 @@ std::string Where(const ProgressReport& report) {
                       " (" + report.lastDescription + ")";
   if (!report.lastStep.empty()) where += ", at " + report.lastStep;
   return where;
+}
+
+// A child after a crash starts with no findings seen: of the reproducers
+// its children kept, those that show a finding no earlier one showed.
+void KeepNew(
+    const std::vector<std::pair<std::string, std::vector<std::string>>>& kept,
+    std::vector<std::string>* facts, std::vector<std::string>* paths) {
+  for (const auto& [path, shows] : kept) {
+    bool news = false;
+    for (const std::string& fact : shows)
+      if (std::find(facts->begin(), facts->end(), fact) == facts->end()) {
+        facts->push_back(fact);
+        news = true;
+      }
+    if (news) paths->push_back(path);
+  }
 }
 
 struct ChildRun {
@@ -120,6 +131,8 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
   const ProgressReport& report = first.report;
   const ChildOutcome& outcome = first.outcome;
   result.breaches = report.breaches;
+  std::vector<std::string> facts;
+  KeepNew(report.reproducers, &facts, &result.reproducers);
   result.sessions = report.sessions;
   result.injected = report.injected;
   result.imbalances = report.imbalances;
@@ -174,6 +187,7 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
       if (std::find(result.breaches.begin(), result.breaches.end(), b) ==
           result.breaches.end())
         result.breaches.push_back(b);
+    KeepNew(more.reproducers, &facts, &result.reproducers);
     result.sessions += more.sessions;
     result.injected += more.injected;
     result.imbalances += more.imbalances;
@@ -203,21 +217,14 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
           .count();
   if (!options.reproducers.empty() && session) {
-    std::string path = options.reproducers + "/" + test.name + "-session-" +
-                       std::to_string(session) + ".txt";
+    std::string path = ReproducerPath(options.reproducers, test.name, session);
     if (FILE* f = fopen(path.c_str(), "r")) {
       fclose(f);
       result.reproducer = path;
     }
   }
   if (result.status != "passed" && result.status != "skipped")
-    result.reproduce =
-        Quoted(self) + " validate --only " + test.name + " --seed " +
-        std::to_string(options.seed) + " --strictness " +
-        std::to_string(options.strictness) +
-        (options.hostile ? " --hostile" : "") +
-        (session ? " --session " + std::to_string(session) : "") + " " +
-        Quoted(options.plugin);
+    result.reproduce = RerunCommand(options, test.name, session);
   return result;
 }
 
@@ -227,8 +234,11 @@ void PrintWhere(std::ostream& out, const TestResult& r) {
   if (r.status == "passed" || r.status == "skipped") return;
   if (!r.kind.empty()) out << "    found by a " << r.kind << " session\n";
   if (!r.reproducer.empty())
-    out << "    reproducer: " << r.reproducer << " (quaso-devhost "
-        << "--no-preferences --script FILE PLUGIN replays it)\n";
+    out << "    reproducer: " << r.reproducer << " (its header says how to "
+        << "replay it)\n";
+  if (r.reproducers.size() > 1)
+    out << "    " << r.reproducers.size() - 1
+        << " more reproducer(s), one for each other finding, beside it\n";
   if (!r.message.empty()) out << "    handling: " << r.message << "\n";
   if (!r.lastCalls.empty()) {
     out << "    last host calls:\n";

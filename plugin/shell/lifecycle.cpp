@@ -16,10 +16,14 @@ HostError ReloadHook(HostMessage*) { return 0; }
 }  // namespace
 
 HostError OnStartup(HostMessage* message) {
-  void* block = nullptr;
-  HostError err = sSpBlocks->SpAllocateBlock(
-      static_cast<int32_t>(sizeof(PluginGlobals)), "globals", &block);
-  if (err != 0) return err;
+  // A shut-down that could not free the block left it here; a new run
+  // takes it up again rather than losing it.
+  void* block = gPluginGlobals;
+  if (!block) {
+    HostError err = sSpBlocks->SpAllocateBlock(
+        static_cast<int32_t>(sizeof(PluginGlobals)), "globals", &block);
+    if (err != 0) return err;
+  }
   // The host's blocks come uninitialised; the palette field must read 0
   // until a palette exists.
   gPluginGlobals = static_cast<PluginGlobals*>(block);

@@ -7,8 +7,12 @@
 //   not held at that moment (life cycle);
 // - "AI Go" with a handle that is not its own reads through a null pointer
 //   (random messages);
-// - a shut-down whose preference write fails returns before freeing the
-//   globals block (fault sweep);
+// - a shut-down whose preference write fails answers the error and leaves
+//   its globals block in the message for the next run, whose start-up
+//   ignores it and allocates another (fault sweep, once the host starts the
+//   plug-in again after the failed shut-down);
+// - the application-started notification shows the palette without
+//   checking that it was made (fault sweep);
 // - "AI Go" waits while "visible" is neither 0 nor 1, which a host may
 //   answer for "true", and loops forever (host quirks);
 // - after its item was chosen an odd number of times, shut-down leaves the
@@ -81,6 +85,8 @@ void Release(const SpBasicSuite* basic) {
 }
 
 HostError Startup(HostMessage* message) {
+  // fault: a block a failed shut-down handed over in message->globals is
+  // not looked at, and is lost
   void* block = nullptr;
   HostError err = sBlocks->SpAllocateBlock(sizeof(Globals), "globals", &block);
   if (err != 0) return err;
@@ -101,15 +107,21 @@ HostError Startup(HostMessage* message) {
 HostError Shutdown(HostMessage* message) {
   message->globals = nullptr;
   if (!gGlobals) return 0;
+  Globals* globals = gGlobals;
   // fault: an odd count leaves the palette and its access reference
   bool odd = gGlobals->chosen % 2 != 0;
   if (gGlobals->dialog && !odd) sAdmDialog->AdmDialogDestroy(gGlobals->dialog);
   gGlobals->dialog = nullptr;
   if (gGlobals->access && !odd) sAccess->SpReleasePlugin(gGlobals->access);
   gGlobals->access = nullptr;
-  if (sPreference->AiPutIntegerPref("BrokenPlugin", "chosen",
-                                    gGlobals->chosen) != 0)
-    return 0;  // fault: the globals block is never freed
+  HostError err =
+      sPreference->AiPutIntegerPref("BrokenPlugin", "chosen", globals->chosen);
+  if (err != 0) {
+    // Kept for the next run, which never takes it up.
+    message->globals = globals;
+    gGlobals = nullptr;
+    return err;
+  }
   sBlocks->SpFreeBlock(gGlobals);
   gGlobals = nullptr;
   return 0;
@@ -121,6 +133,8 @@ HostError Notify(HostMessage* message) {
   gGlobals->dialog =
       sAdmDialog->AdmDialogCreate(message->pluginRef, "Broken Palette", 16000,
                                   kAdmStyleFloatingDockable, nullptr, nullptr);
+  // fault: shown whether or not it was made
+  sAdmDialog->AdmDialogShow(gGlobals->dialog, 1);
   if (gGlobals->dialog &&
       sAccess->SpAcquirePlugin(message->pluginRef, &gGlobals->access) != 0)
     gGlobals->access = nullptr;

@@ -68,6 +68,7 @@ set(expectations
   "broken|life_cycle|failed legal|AiPutIntegerPref called while \"AI Preference Suite\" was not held"
   "broken|withheld_suites|failed legal|acquired 1 more time(s) than released"
   "broken|fault_sweep|failed legal|bytes not freed"
+  "broken|fault_sweep|failed legal|AdmDialogShow given dialog 0"
   "broken|random_messages|failed legal|was not held"
   "broken|random_messages|failed legal|left open after shut-down"
   "broken|random_messages|failed legal|access reference(s) not given back"
@@ -100,9 +101,11 @@ if(problems)
   message(FATAL_ERROR "the validator missed planted faults:${problems}")
 endif()
 
-# Each failing test's reproducer replays to the same failure: a crash
-# ends the replay before its verdict, a hang outlasts the time limit, and a
-# failure shows the first breach the validator found (addresses aside).
+# Every reproducer a run kept (one for each finding no session before it
+# showed) replays to the same finding on this build: a crash ends the replay
+# before its verdict, a hang outlasts the time limit, and a finding shows
+# the words the validator wrote under "# found:" (addresses aside).
+set(replayed 0)
 foreach(report ${broken_report} ${hang_report} ${hostile_report})
   file(READ ${report} json)
   string(JSON count LENGTH "${json}" tests)
@@ -118,56 +121,75 @@ foreach(report ${broken_report} ${hang_report} ${hostile_report})
       string(APPEND problems "\n  ${name} (${status}): no reproducer written")
       continue()
     endif()
-    # Under Wine a hang cannot be ended cleanly: a time limit ends the Wine
-    # process, not those it started.
-    if(emulator AND status STREQUAL "timed out")
-      message(STATUS "not replayed under an emulator: ${name} ${status}")
-      continue()
+    set(scripts ${script})
+    string(JSON n LENGTH "${json}" tests ${i} reproducers)
+    if(n GREATER 0)
+      math(EXPR n_last "${n} - 1")
+      foreach(k RANGE ${n_last})
+        string(JSON one GET "${json}" tests ${i} reproducers ${k})
+        list(APPEND scripts ${one})
+      endforeach()
     endif()
-    # Under Wine a replay may wait long for the lock: no limit there.
-    set(limit "")
-    if(NOT emulator)
-      set(limit TIMEOUT ${HANG_TIMEOUT})
-    endif()
-    execute_process(COMMAND ${emulator} ${HOST} --no-preferences --quiet
-                            --script ${script} ${BROKEN}
-                    OUTPUT_VARIABLE out ERROR_VARIABLE err
-                    RESULT_VARIABLE result ${limit})
-    set(same FALSE)
-    if(status STREQUAL "timed out")
-      if(result MATCHES "timeout")
-        set(same TRUE)
-      endif()
-    elseif(status STREQUAL "crashed")
-      if(NOT result EQUAL 0 AND NOT out MATCHES "[0-9]+ passed, [0-9]+ failed\n")
-        set(same TRUE)
-      endif()
-      # On Windows the program names the exception and where it happened.
-      if(emulator AND NOT err MATCHES "the session stopped: exception 0x")
-        set(same FALSE)
-      endif()
-    else()
+    list(REMOVE_DUPLICATES scripts)
+    foreach(script ${scripts})
       file(STRINGS ${script} found REGEX "^# found: ")
-      list(GET found 0 first)
-      string(REGEX REPLACE "^# found: (hostile: )?(unbalanced: )?" "" first
-                           "${first}")
-      string(REGEX REPLACE "0x.*" "" first "${first}")
-      string(FIND "${out}" "${first}" at)
-      if(NOT result EQUAL 0 AND NOT at EQUAL -1)
-        set(same TRUE)
+      # Under Wine a hang cannot be ended cleanly: a time limit ends the
+      # Wine process, not those it started.
+      if(emulator AND NOT found AND status STREQUAL "timed out")
+        message(STATUS "not replayed under an emulator: ${name} ${status}")
+        continue()
       endif()
-    endif()
-    if(same)
-      message(STATUS "replayed: ${name} ${status}: ${script}")
-    else()
-      string(APPEND problems "\n  ${name} (${status}): ${script} replayed "
-             "differently (${result}):\n${out}${err}")
-    endif()
+      # Under Wine a replay may wait long for the lock: no limit there.
+      set(limit "")
+      if(NOT emulator)
+        set(limit TIMEOUT ${HANG_TIMEOUT})
+      endif()
+      execute_process(COMMAND ${emulator} ${HOST} --no-preferences --quiet
+                              --script ${script} ${BROKEN}
+                      OUTPUT_VARIABLE out ERROR_VARIABLE err
+                      RESULT_VARIABLE result ${limit})
+      set(same FALSE)
+      if(found)
+        list(GET found 0 first)
+        string(REGEX REPLACE "^# found: [a-z-]+: " "" first "${first}")
+        string(REGEX REPLACE "0x.*" "" first "${first}")
+        string(FIND "${out}" "${first}" at)
+        if(NOT result EQUAL 0 AND NOT at EQUAL -1)
+          set(same TRUE)
+        endif()
+      elseif(status STREQUAL "timed out")
+        if(result MATCHES "timeout")
+          set(same TRUE)
+        endif()
+      elseif(status STREQUAL "crashed")
+        if(NOT result EQUAL 0 AND NOT out MATCHES "[0-9]+ passed, [0-9]+ failed\n")
+          set(same TRUE)
+        endif()
+        # On Windows the program names the exception and where it happened.
+        if(emulator AND NOT err MATCHES "the session stopped: exception 0x")
+          set(same FALSE)
+        endif()
+      endif()
+      if(same)
+        math(EXPR replayed "${replayed} + 1")
+        message(STATUS "replayed: ${name} ${status}: ${script}")
+      else()
+        string(APPEND problems "\n  ${name} (${status}): ${script} replayed "
+               "differently (${result}):\n${out}${err}")
+      endif()
+    endforeach()
   endforeach()
 endforeach()
 if(problems)
   message(FATAL_ERROR "reproducers that do not replay:${problems}")
 endif()
+# One a finding: the menu choice, About, the notification, the failed
+# shut-down and the reload among them.
+if(replayed LESS 8)
+  message(FATAL_ERROR "only ${replayed} reproducers replayed; expected one "
+                      "for each kind of finding, 8 or more")
+endif()
+message(STATUS "${replayed} reproducers replayed to their findings")
 
 set(ours "${OURS}")
 if(PLUGIN_ENV AND NOT "$ENV{${PLUGIN_ENV}}" STREQUAL "")

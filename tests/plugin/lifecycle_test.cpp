@@ -89,6 +89,22 @@ TEST_F(LifecycleTest, ShutdownWithoutBlocksSuiteKeepsTheBlockAndReportsIt) {
   EXPECT_EQ(session.globals(), block);
 }
 
+// A host may start the plug-in again after a shut-down that failed: the new
+// run takes up the block the failed one could not free, and the next
+// shut-down frees it, so nothing is lost.
+TEST_F(LifecycleTest, StartupAfterAFailedShutdownTakesUpItsBlock) {
+  ASSERT_EQ(session.Startup(), 0);
+  void* block = host.FindBlock("globals");
+  host.FailCall("SpAcquireSuite", 16, kHostErrSuiteNotFound);
+  ASSERT_EQ(session.Shutdown(), kHostErrSuiteNotFound);
+  host.ClearFaults();
+  ASSERT_EQ(session.Startup(), 0);
+  EXPECT_EQ(host.LiveBlocks(), 1u);
+  EXPECT_EQ(host.FindBlock("globals"), block);
+  EXPECT_EQ(session.Shutdown(), 0);
+  EXPECT_EQ(host.Unbalanced(), std::vector<std::string>{});
+}
+
 // The host's globals field holds the block only while the library is away:
 // start-up and shut-down leave it null, and an unload after a shut-down
 // hands back null, not the freed block.

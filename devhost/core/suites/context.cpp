@@ -27,7 +27,7 @@ HostError HOST_API AiPopAppContext(HostAppContext context) {
                            {code == kHostErrNotFound
                                 ? FindingKind::kUnknownContext
                                 : FindingKind::kContextOutOfOrder,
-                            RenderArg(context), "AiPopAppContext", why});
+                            "AiPopAppContext", "AiPopAppContext", why});
                      return code;
                    });
 }

@@ -33,8 +33,8 @@ HostError HOST_API AiCheckMenuItem(HostMenuItemHandle item,
                      if (code != 0) {
                        std::string what =
                            RenderArg(static_cast<const void*>(item));
-                       host.Complain({item ? FindingKind::kUnknownItem : FindingKind::kNullItem, what,
-                                      "AiCheckMenuItem",
+                       host.Complain({item ? FindingKind::kUnknownItem : FindingKind::kNullItem,
+                                      "AiCheckMenuItem", "AiCheckMenuItem",
                                       "AiCheckMenuItem given item " + what +
                                           ", which does not exist"});
                      }

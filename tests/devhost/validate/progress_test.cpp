@@ -68,7 +68,7 @@ TEST_F(ProgressTest, AVerdictKeepsItsKindAndTheCallsOfItsSession) {
       trace.Add(Entry("SpIsEqual", "\"a\", \"b\"", 1, "0"));
     writer.Breach("hostile: unbalanced: 1 access reference(s) not given back");
     writer.Finding("session 1 (a session): ...", "hostile");
-    writer.Calls(trace);
+    writer.Calls(trace, 0);
     writer.SessionEnd(1, 0, true);
     writer.Result("failed", 1, "hostile", "session 1 (a session): the reason");
   }

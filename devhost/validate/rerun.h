@@ -1,0 +1,20 @@
+// How a finding is met again: the command that runs one session of a test,
+// the command that replays its reproducer, and where that reproducer lives.
+// Made here only, so that what the reports print and what the reproducers
+// say stay one and the same.
+#pragma once
+
+#include <string>
+
+#include "devhost/validate/options.h"
+
+// This program validating `test` with the options of this run, session
+// `session` only (0: all), as a line to paste into this machine's shell.
+std::string RerunCommand(const ValidateOptions& options,
+                         const std::string& test, long session);
+// This program replaying the script `reproducer` against the plug-in.
+std::string ReplayCommand(const ValidateOptions& options,
+                          const std::string& reproducer);
+// DIR/TEST-session-N.txt.
+std::string ReproducerPath(const std::string& dir, const std::string& test,
+                           long session);
