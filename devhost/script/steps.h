@@ -58,3 +58,7 @@ const std::vector<StepRow>& ExpectationRows();
 // The row of a verb, or of what "expect" checks; null when there is none.
 const StepRow* FindAction(const std::string& verb);
 const StepRow* FindExpectation(const std::string& what);
+
+// The two tables as docs/session-scripts.md shows them, in Markdown: what
+// lies there between "<!-- steps -->" and "<!-- /steps -->".
+std::string StepTablesMarkdown();
