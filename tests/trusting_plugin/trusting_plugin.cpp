@@ -115,11 +115,16 @@ void CreatePalette(HostMessage* message) {
 }
 
 HostError Startup(HostMessage* message) {
-  void* block = nullptr;
-  HostError err = sBlocks->SpAllocateBlock(sizeof(Globals), kPrefix, &block);
-  if (err != 0) return err;
-  gGlobals = static_cast<Globals*>(block);
-  *gGlobals = Globals{};
+  // A shut-down that never ran (its message failed) left the last run's
+  // state, palette included: the new run takes it up.
+  HostError err = 0;
+  if (!gGlobals) {
+    void* block = nullptr;
+    err = sBlocks->SpAllocateBlock(sizeof(Globals), kPrefix, &block);
+    if (err != 0) return err;
+    gGlobals = static_cast<Globals*>(block);
+    *gGlobals = Globals{};
+  }
   gGlobals->basic = message->basicSuite;
   gGlobals->plugin = message->pluginRef;
   static unsigned char text[] =
