@@ -123,11 +123,15 @@ TEST(Steps, BuiltStepsAreTheTablesOwn) {
   EXPECT_EQ(FindExpectation("frobnicate"), nullptr);
 }
 
+#ifndef _WIN32
+// A death test starts the program again; under Wine that costs seconds, and
+// the check is the same on both builds.
 TEST(StepsDeathTest, AStepTheTableRefusesIsAFaultOfTheCaller) {
   EXPECT_DEATH(BuildStep("press", {Text("Error Dialog"), Text("one")}),
                "internal fault: the step \"press \\\"Error Dialog\\\" "
                "\\\"one\\\"\" is not one the script language takes");
 }
+#endif
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path);
