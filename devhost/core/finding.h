@@ -1,7 +1,8 @@
 // What the host finds wrong with a plug-in, as facts: a kind and its subject
 // (the suite, block or dialog concerned, or for a call given something that
-// does not exist, the operation: an address says nothing from run to run). The words are for a
-// person; code that sorts, counts or replays findings reads the facts.
+// does not exist, the operation: an address says nothing from run to run). The
+// words are for a person; code that sorts, counts or replays findings reads the
+// facts.
 #pragma once
 
 #include <string>

@@ -50,10 +50,9 @@ size_t DevHost::Begin(const char* suite, const char* operation,
                       std::string arguments, bool* faulted,
                       HostError* injected) {
   if (tracing_ && suite && *suite && SuiteHolds(suite) == 0)
-    violations_.push_back(
-        {FindingKind::kSuiteNotHeld, suite, operation,
-         std::string(operation) + " called while \"" + suite +
-             "\" was not held"});
+    violations_.push_back({FindingKind::kSuiteNotHeld, suite, operation,
+                           std::string(operation) + " called while \"" + suite +
+                               "\" was not held"});
   *faulted = false;
   for (Fault& fault : faults_) {
     if (fault.operation != operation) continue;

@@ -115,8 +115,8 @@ bool Quirk(StepContext& c, const ScriptStep& step, std::string*) {
     c.host.trueAnswer = step.Int(1);
   else
     c.host.lists.SetEntries(
-        step.Int(1), std::vector<std::string>(
-                         static_cast<size_t>(step.Int(2)), step.Str(3)));
+        step.Int(1), std::vector<std::string>(static_cast<size_t>(step.Int(2)),
+                                              step.Str(3)));
   return true;
 }
 

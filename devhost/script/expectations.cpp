@@ -156,8 +156,8 @@ bool Item(StepContext& c, const ScriptStep& step, std::string* why) {
   }
   std::string shown;
   if (c.ui.ControlText(*item, &shown) && shown != item->text) {
-    *why = "the plug-in set " + QuoteText(item->text) +
-           ", the control shows " + QuoteText(shown);
+    *why = "the plug-in set " + QuoteText(item->text) + ", the control shows " +
+           QuoteText(shown);
     return false;
   }
   *why = "item text " + QuoteText(item->text);
@@ -175,8 +175,7 @@ bool Closed(StepContext& c, const ScriptStep& step, std::string* why) {
   return false;
 }
 
-bool Mark(StepContext& c, const ScriptStep& step, bool want,
-          std::string* why) {
+bool Mark(StepContext& c, const ScriptStep& step, bool want, std::string* why) {
   MenuItem* item = c.FindMenuItem(step.Str(0));
   if (!item) {
     *why = "no such menu item";
@@ -292,22 +291,21 @@ bool AccessReferences(StepContext& c, const ScriptStep& step,
 }
 
 bool Holds(StepContext& c, const ScriptStep& step, std::string* why) {
-  return Count(static_cast<size_t>(c.host.SuiteHolds(step.Str(0))),
-               step.Int(1), why);
+  return Count(static_cast<size_t>(c.host.SuiteHolds(step.Str(0))), step.Int(1),
+               why);
 }
 
 bool Notifiers(StepContext& c, const ScriptStep& step, std::string* why) {
-  return Count(
-      c.host.notifiers.OfType(c.host.pluginRef(), step.Str(0)).size(),
-      step.Int(1), why);
+  return Count(c.host.notifiers.OfType(c.host.pluginRef(), step.Str(0)).size(),
+               step.Int(1), why);
 }
 
 using N = StepNeeds;
 
 constexpr StepRow kRows[] = {
     {"result", "n", "expect result CODE",
-     "the step before answered CODE (its message's result)", N::kNothing,
-     false, false, nullptr, Result},
+     "the step before answered CODE (its message's result)", N::kNothing, false,
+     false, nullptr, Result},
     {"calls", "s n", "expect calls OPERATION N",
      "the step before made N calls of OPERATION", N::kNothing, false, false,
      nullptr, CallCount},
@@ -329,16 +327,15 @@ constexpr StepRow kRows[] = {
      "the item's text is TEXT, in the model and in its control", N::kNothing,
      false, false, nullptr, Item},
     {"closed", "s ok|cancel", "expect closed DIALOG ok|cancel",
-     "the last such modal dialog ended through OK, or not", N::kNothing,
-     false, false, nullptr, Closed},
+     "the last such modal dialog ended through OK, or not", N::kNothing, false,
+     false, nullptr, Closed},
     {"checked", "s", "expect checked ITEM",
      "the plug-in's check mark is on, and where there is a real menu, the "
      "menu shows it (the menu draws its marks when it opens: `open-menus` "
      "first)",
      N::kNothing, false, false, nullptr, Checked},
-    {"unchecked", "s", "expect unchecked ITEM",
-     "the same with the mark off", N::kNothing, false, false, nullptr,
-     Unchecked},
+    {"unchecked", "s", "expect unchecked ITEM", "the same with the mark off",
+     N::kNothing, false, false, nullptr, Unchecked},
     {"menu", "s s s", "expect menu ITEM GROUP TEXT",
      "the item sits in GROUP and shows TEXT", N::kNothing, false, false,
      nullptr, Menu},
@@ -352,8 +349,8 @@ constexpr StepRow kRows[] = {
     {"balanced", "", "expect balanced",
      "nothing unbalanced: suites, blocks, access references, contexts",
      N::kNothing, false, false, nullptr, Balanced},
-    {"loaded", "", "expect loaded", "the library is loaded", N::kNothing,
-     false, false, nullptr, Loaded},
+    {"loaded", "", "expect loaded", "the library is loaded", N::kNothing, false,
+     false, nullptr, Loaded},
     {"unloaded", "", "expect unloaded", "the library is not loaded",
      N::kNothing, false, false, nullptr, Unloaded},
     {"globals", "none|held", "expect globals none|held",

@@ -198,7 +198,8 @@ std::string ScriptRunner::Unmet(const ScriptStep& step, bool* skip) const {
                           "skipped");
   }
   if (row.needs == StepNeeds::kNothing) return "";
-  if (context_.quit) return "the session has quit; only expectations may follow";
+  if (context_.quit)
+    return "the session has quit; only expectations may follow";
   if (row.needs == StepNeeds::kLibrary && !session_.loaded())
     return "the plug-in's library is not loaded (after \"unload\"); "
            "\"reload\" or \"load\" it first";

@@ -11,7 +11,8 @@ namespace {
 
 std::string Names(const std::vector<StepRow>& rows) {
   std::string out;
-  for (const StepRow& row : rows) out += (out.empty() ? "" : ", ") + std::string(row.name);
+  for (const StepRow& row : rows)
+    out += (out.empty() ? "" : ", ") + std::string(row.name);
   return out;
 }
 

@@ -14,11 +14,11 @@
 struct ScriptStep {
   std::string file;
   int line = 0;
-  std::string text;             // the line as written, for the output
-  std::string verb;             // "choose", "expect", ...
-  std::string what;             // for "expect": what is checked
-  std::vector<TextToken> args;  // the words after verb (and what)
-  std::string rest;             // the same as written, for another format
+  std::string text;              // the line as written, for the output
+  std::string verb;              // "choose", "expect", ...
+  std::string what;              // for "expect": what is checked
+  std::vector<TextToken> args;   // the words after verb (and what)
+  std::string rest;              // the same as written, for another format
   const StepRow* row = nullptr;  // the table's row for it
   bool expectation() const { return verb == "expect"; }
   // args[i] as a 32-bit number; checked by the parser where it is required.
@@ -51,5 +51,4 @@ ScriptStep BuildExpectation(const std::string& what,
                             std::vector<TextToken> args);
 
 // One line that is not blank or a comment; false with *why.
-bool ParseStepLine(const std::string& line, ScriptStep* step,
-                   std::string* why);
+bool ParseStepLine(const std::string& line, ScriptStep* step, std::string* why);

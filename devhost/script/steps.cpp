@@ -28,7 +28,8 @@ std::string Cell(const std::string& text) {
 }
 
 std::string Table(const char* heading, const std::vector<StepRow>& rows) {
-  std::string out = std::string("| ") + heading + " | What it does |\n|---|---|\n";
+  std::string out =
+      std::string("| ") + heading + " | What it does |\n|---|---|\n";
   for (const StepRow& row : rows) {
     std::string does = row.does;
     if (row.needsWindows) does += " (needs windows: the Windows build)";

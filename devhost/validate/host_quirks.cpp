@@ -119,15 +119,14 @@ void TestHostQuirks(SessionHarness& harness) {
             std::vector<TextToken> words;
             std::string why, prefix, key;
             PreferenceValue value;
-            if (PreferenceStore::ParseLine(line, &prefix, &key, &value,
-                                           &why) &&
+            if (PreferenceStore::ParseLine(line, &prefix, &key, &value, &why) &&
                 SplitLine(line, &words, &why))
               run.Record(BuildStep("set-preference", words));
           }
           std::string entry(400, variant == 0 ? '9' : 'x');
           for (int32_t list : reads.lists) {
-            run.Record(BuildStep("quirk", {Word("list"), Word(list), Word(64),
-                                           Text(entry)}));
+            run.Record(BuildStep(
+                "quirk", {Word("list"), Word(list), Word(64), Text(entry)}));
             run.host.lists.SetEntries(list,
                                       std::vector<std::string>(64, entry));
           }

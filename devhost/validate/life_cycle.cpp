@@ -10,7 +10,7 @@ namespace {
 void Expect(SessionRun& run, const char* what, HostError result) {
   if (result != 0)
     run.Problem(what, std::string(what) + " answered " + RenderCode(result) +
-                " in a host that offers every suite");
+                          " in a host that offers every suite");
 }
 
 }  // namespace
@@ -37,14 +37,15 @@ void TestLifeCycle(SessionHarness& harness) {
   harness.Session("the standard session, then again after a fresh load",
                   [](SessionRun& run) {
                     StandardSession(run);
-                    run.Step("\"SP Access\"/\"Unload\", then the library "
-                             "loaded afresh");
+                    run.Step(
+                        "\"SP Access\"/\"Unload\", then the library "
+                        "loaded afresh");
                     run.Record(BuildStep("unload", {}));
                     run.Record(BuildStep("load", {}));
                     if (!run.session.UnloadLibrary() || !run.Load()) {
                       run.Problem(run.session.path(),
                                   "could not load the plug-in again: " +
-                                  run.session.error());
+                                      run.session.error());
                       return;
                     }
                     StandardSession(run);

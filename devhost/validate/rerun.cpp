@@ -6,14 +6,11 @@
 
 std::string RerunCommand(const ValidateOptions& options,
                          const std::string& test, long session) {
-  std::vector<std::string> args = {SelfPath(),
-                                   "validate",
-                                   "--only",
-                                   test,
-                                   "--seed",
-                                   std::to_string(options.seed),
-                                   "--strictness",
-                                   std::to_string(options.strictness)};
+  std::vector<std::string> args = {
+      SelfPath(),     "validate",
+      "--only",       test,
+      "--seed",       std::to_string(options.seed),
+      "--strictness", std::to_string(options.strictness)};
   if (options.hostile) args.push_back("--hostile");
   if (session) {
     args.push_back("--session");
@@ -25,8 +22,8 @@ std::string RerunCommand(const ValidateOptions& options,
 
 std::string ReplayCommand(const ValidateOptions& options,
                           const std::string& reproducer) {
-  return ShellCommand({SelfPath(), "--no-preferences", "--script", reproducer,
-                       options.plugin});
+  return ShellCommand(
+      {SelfPath(), "--no-preferences", "--script", reproducer, options.plugin});
 }
 
 std::string ReproducerPath(const std::string& dir, const std::string& test,

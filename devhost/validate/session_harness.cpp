@@ -416,8 +416,9 @@ std::vector<Finding> SessionHarness::Breaches(SessionRun& run,
   for (const Finding& f : run.host.ImbalanceFacts()) out.push_back(f);
   for (ModelDialog* dialog : run.host.dialogs.Live())
     if (dialog->plugin == run.host.pluginRef())
-      out.push_back({FindingKind::kDialogLeftOpen, dialog->name, "",
-                     "dialog \"" + dialog->name + "\" left open after shut-down"});
+      out.push_back(
+          {FindingKind::kDialogLeftOpen, dialog->name, "",
+           "dialog \"" + dialog->name + "\" left open after shut-down"});
   return out;
 }
 

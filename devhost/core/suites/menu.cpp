@@ -26,20 +26,20 @@ HostError HOST_API AiAddMenuItem(HostPluginRef plugin, const char* name,
 
 HostError HOST_API AiCheckMenuItem(HostMenuItemHandle item,
                                    HostBoolean checked) {
-  return GateError(kAiMenuSuite, "AiCheckMenuItem", RenderArgs(item, checked),
-                   [&] {
-                     DevHost& host = DevHost::Current();
-                     HostError code = host.menus.Check(item, checked);
-                     if (code != 0) {
-                       std::string what =
-                           RenderArg(static_cast<const void*>(item));
-                       host.Complain({item ? FindingKind::kUnknownItem : FindingKind::kNullItem,
-                                      "AiCheckMenuItem", "AiCheckMenuItem",
-                                      "AiCheckMenuItem given item " + what +
-                                          ", which does not exist"});
-                     }
-                     return code;
-                   });
+  return GateError(
+      kAiMenuSuite, "AiCheckMenuItem", RenderArgs(item, checked), [&] {
+        DevHost& host = DevHost::Current();
+        HostError code = host.menus.Check(item, checked);
+        if (code != 0) {
+          std::string what = RenderArg(static_cast<const void*>(item));
+          host.Complain(
+              {item ? FindingKind::kUnknownItem : FindingKind::kNullItem,
+               "AiCheckMenuItem", "AiCheckMenuItem",
+               "AiCheckMenuItem given item " + what +
+                   ", which does not exist"});
+        }
+        return code;
+      });
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ const std::map<std::string, const char*> kSampleSteps = {
     {"withhold", "withhold \"ADM Icon Suite\""},
     {"clear-faults", "clear-faults"},
     {"quirk", "quirk list 16050 64 \"line\\ttab\""},
-    {"set-preference", "set-preference point \"QuasoPalette\" \"kADM_DPLocationStr\" 1 -2"},
+    {"set-preference",
+     "set-preference point \"QuasoPalette\" \"kADM_DPLocationStr\" 1 -2"},
     {"list", "list 16050 \"messages.txt\""},
     {"unload", "unload"},
     {"reload", "reload"},
@@ -49,16 +50,20 @@ const std::map<std::string, const char*> kSampleExpectations = {
     {"result", "expect result '!Snf'"},
     {"calls", "expect calls SpAcquireSuite 15"},
     {"call", "expect call AdmShowAlert \"\\\"Error\\\"\""},
-    {"dialog", "expect dialog \"QuasoPalette\" at 1 2 3 4 group \"G\" code 7 visible docked as-before"},
+    {"dialog",
+     "expect dialog \"QuasoPalette\" at 1 2 3 4 group \"G\" code 7 visible "
+     "docked as-before"},
     {"no-dialog", "expect no-dialog \"QuasoPalette\""},
     {"item", "expect item \"Error Dialog\" 3 \"fnS!\""},
     {"closed", "expect closed \"About Dialog\" ok"},
     {"checked", "expect checked \"Quaso Palette\""},
     {"unchecked", "expect unchecked \"Quaso Palette\""},
-    {"menu", "expect menu \"Quaso Palette\" \"Tool Palettes\" \"Quaso Palette\""},
+    {"menu",
+     "expect menu \"Quaso Palette\" \"Tool Palettes\" \"Quaso Palette\""},
     {"alert", "expect alert \"Error: -108\""},
     {"no-alert", "expect no-alert"},
-    {"preference", "expect preference boolean \"QuasoPalette\" \"kADM_DPVisibleStr\" true"},
+    {"preference",
+     "expect preference boolean \"QuasoPalette\" \"kADM_DPVisibleStr\" true"},
     {"balanced", "expect balanced"},
     {"loaded", "expect loaded"},
     {"unloaded", "expect unloaded"},
@@ -101,13 +106,16 @@ void WalkRows(const std::vector<StepRow>& rows,
     EXPECT_EQ(FormatStep(again), written);
     // The usage text starts with what a line starts with.
     std::string usage = row.usage;
-    std::string start = first.expectation() ? "expect " + first.what : first.verb;
+    std::string start =
+        first.expectation() ? "expect " + first.what : first.verb;
     EXPECT_EQ(usage.compare(0, start.size(), start), 0) << usage;
   }
   EXPECT_EQ(rows.size(), samples.size()) << "a sample for a row that is gone";
 }
 
-TEST(Steps, EveryStepWritesWhatItReads) { WalkRows(ActionRows(), kSampleSteps); }
+TEST(Steps, EveryStepWritesWhatItReads) {
+  WalkRows(ActionRows(), kSampleSteps);
+}
 
 TEST(Steps, EveryExpectationWritesWhatItReads) {
   WalkRows(ExpectationRows(), kSampleExpectations);
@@ -144,7 +152,8 @@ TEST(Steps, TheDocumentationShowsTheTable) {
   std::string doc = ReadFile(QUASO_SOURCE_DIR "/docs/session-scripts.md");
   const std::string open = "<!-- steps -->\n", close = "<!-- /steps -->";
   size_t from = doc.find(open), to = doc.find(close);
-  ASSERT_NE(from, std::string::npos) << "docs/session-scripts.md lost its marks";
+  ASSERT_NE(from, std::string::npos)
+      << "docs/session-scripts.md lost its marks";
   ASSERT_NE(to, std::string::npos);
   from += open.size();
   EXPECT_EQ(doc.substr(from, to - from), "\n" + StepTablesMarkdown() + "\n")
@@ -155,8 +164,8 @@ TEST(Steps, TheDocumentationShowsTheTable) {
 TEST(Steps, EveryRowIsUsedByTheEveryStepScript) {
   std::vector<ScriptStep> steps;
   std::string error;
-  ASSERT_TRUE(LoadScript(QUASO_SOURCE_DIR "/tests/devhost/program/every_step.txt",
-                         &steps, &error))
+  ASSERT_TRUE(LoadScript(
+      QUASO_SOURCE_DIR "/tests/devhost/program/every_step.txt", &steps, &error))
       << error;
   std::set<const StepRow*> used;
   for (const ScriptStep& step : steps) used.insert(step.row);
