@@ -98,9 +98,10 @@ std::string JUnitReport(const ReportHeader& header,
   long failures = 0, errors = 0, skipped = 0;
   double total = 0;
   for (const TestResult& r : results) {
-    failures += r.status == "failed";
-    errors += r.status == "crashed" || r.status == "timed out";
-    skipped += r.status == "skipped";
+    failures += r.status == TestStatus::kFailed;
+    errors +=
+        r.status == TestStatus::kCrashed || r.status == TestStatus::kTimedOut;
+    skipped += r.status == TestStatus::kSkipped;
     total += r.seconds;
   }
   std::string counts = " tests=\"" + std::to_string(results.size()) +
@@ -126,17 +127,16 @@ std::string JUnitReport(const ReportHeader& header,
     out += "    <testcase name=\"" + Xml(r.name) +
            "\" classname=\"validate\" time=\"" + Seconds(r.seconds) + "\"";
     std::string body;
-    if (r.status == "failed")
+    if (r.status == TestStatus::kFailed)
       body = "<failure type=\"failed\" message=\"" + Xml(r.reason) + "\">" +
              Xml(Details(r)) + "</failure>";
-    else if (r.status == "crashed" || r.status == "timed out")
-      body = "<error type=\"" + r.status + "\" message=\"" + Xml(r.reason) +
-             "\">" + Xml(Details(r)) + "</error>";
-    else if (r.status == "skipped")
+    else if (r.status == TestStatus::kCrashed ||
+             r.status == TestStatus::kTimedOut)
+      body = "<error type=\"" + std::string(StatusName(r.status)) +
+             "\" message=\"" + Xml(r.reason) + "\">" + Xml(Details(r)) +
+             "</error>";
+    else if (r.status == TestStatus::kSkipped)
       body = "<skipped message=\"" + Xml(r.reason) + "\"/>";
-    else if (r.status != "passed")
-      body = "<error type=\"" + Xml(r.status) + "\" message=\"" +
-             Xml(r.reason) + "\"/>";
     body += "<system-out>" + Xml(r.description) + "</system-out>";
     out += ">\n      " + body + "\n    </testcase>\n";
   }

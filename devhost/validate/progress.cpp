@@ -70,12 +70,12 @@ void ProgressWriter::Finding(const std::string& reason,
   Line('F', kind + " " + reason);
 }
 
-void ProgressWriter::Result(const std::string& status, long session,
+void ProgressWriter::Result(TestStatus status, long session,
                             const std::string& kind,
                             const std::string& reason) {
   // A status of two words ("timed out") never comes from a child.
-  Line('R', status + " " + std::to_string(session) + " " +
-                (kind.empty() ? "-" : kind) + " " + reason);
+  Line('R', std::string(StatusName(status)) + " " + std::to_string(session) +
+                " " + (kind.empty() ? "-" : kind) + " " + reason);
 }
 
 ProgressReport ReadProgress(const std::string& file) {
@@ -162,8 +162,8 @@ ProgressReport ReadProgress(const std::string& file) {
           report.finding = rest;
           break;
         case 'R': {
-          report.finished = true;
-          report.status = first;
+          // A status that does not read is not a finished verdict.
+          report.finished = ParseStatus(first, &report.status);
           report.failedSession = atol(rest.c_str());
           std::string tail =
               rest.substr(std::min(rest.size(), rest.find(' ') + 1));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "devhost/core/trace.h"
+#include "devhost/validate/status.h"
 
 class ProgressWriter {
  public:
@@ -41,7 +42,7 @@ class ProgressWriter {
   void Finding(const std::string& reason, const std::string& kind);
   // The test's verdict; `session` is the session the reason names (0 for
   // none).
-  void Result(const std::string& status, long session, const std::string& kind,
+  void Result(TestStatus status, long session, const std::string& kind,
               const std::string& reason);
 
  private:
@@ -69,7 +70,7 @@ struct ProgressReport {
   // Kept reproducers, each with the findings (kind and subject) it shows.
   std::vector<std::pair<std::string, std::vector<std::string>>> reproducers;
   bool finished = false;
-  std::string status;
+  TestStatus status = TestStatus::kPassed;
   long failedSession = 0;
   std::string kind;
   std::string reason;

@@ -17,11 +17,23 @@ Totals Sum(const std::vector<TestResult>& results) {
     t.sessions += r.sessions;
     t.injected += r.injected;
     t.imbalances += r.imbalances;
-    if (r.status == "passed") ++t.passed;
-    if (r.status == "failed") ++t.failed;
-    if (r.status == "crashed") ++t.crashed;
-    if (r.status == "timed out") ++t.timedOut;
-    if (r.status == "skipped") ++t.skipped;
+    switch (r.status) {
+      case TestStatus::kPassed:
+        ++t.passed;
+        break;
+      case TestStatus::kFailed:
+        ++t.failed;
+        break;
+      case TestStatus::kCrashed:
+        ++t.crashed;
+        break;
+      case TestStatus::kTimedOut:
+        ++t.timedOut;
+        break;
+      case TestStatus::kSkipped:
+        ++t.skipped;
+        break;
+    }
   }
   t.crashes = t.crashed;
   return t;
@@ -32,7 +44,7 @@ Totals Sum(const std::vector<TestResult>& results) {
 void PrintRow(std::ostream& out, const TestResult& r) {
   char head[96];
   snprintf(head, sizeof head, "%-16s %-9s %7.1fs  ", r.name.c_str(),
-           r.status.c_str(), r.seconds);
+           StatusName(r.status), r.seconds);
   out << head
       << (r.reason.empty() ? std::to_string(r.sessions) + " sessions"
                            : r.reason)
@@ -60,7 +72,7 @@ bool WriteJsonReport(const std::string& file, const ReportHeader& header,
     double seconds = static_cast<long long>(r.seconds * 1000 + 0.5) / 1000.0;
     tests.push_back({{"name", r.name},
                      {"description", r.description},
-                     {"status", r.status},
+                     {"status", StatusName(r.status)},
                      {"seconds", seconds},
                      {"reason", r.reason},
                      {"reproduce", r.reproduce},

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "devhost/validate/status.h"
+
 struct TestResult {
   std::string name;
   std::string description;
-  std::string status;  // passed, failed, crashed, timed out, skipped
+  TestStatus status = TestStatus::kPassed;
   double seconds = 0;
   std::string reason;     // one line; empty when passed
   std::string reproduce;  // the command line that runs the failure again

@@ -454,6 +454,8 @@ std::string SessionHarness::kind() const {
   return !failed_ ? "" : failedHostile_ ? "hostile" : "legal";
 }
 
-std::string SessionHarness::status() const {
-  return failed_ ? "failed" : skipped_ ? "skipped" : "passed";
+TestStatus SessionHarness::status() const {
+  return failed_    ? TestStatus::kFailed
+         : skipped_ ? TestStatus::kSkipped
+                    : TestStatus::kPassed;
 }

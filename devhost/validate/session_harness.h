@@ -123,10 +123,10 @@ class SessionHarness {
   bool hostile() const { return options_.hostile; }
   uint64_t seed() const { return options_.seed; }
 
-  // "passed", "failed" or "skipped", and the reason: the first session
+  // Passed, failed or skipped, and the reason: the first session
   // that broke a rule (a legal one before any hostile one), then what
   // other sessions broke.
-  std::string status() const;
+  TestStatus status() const;
   std::string reason() const;
   // "legal" or "hostile": the kind of session the reason names; "" when
   // none failed.

@@ -149,12 +149,12 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
     result.lastCalls = report.findingCalls;
   }
   if (outcome.kind == ChildOutcome::kNotStarted) {
-    result.status = "failed";
+    result.status = TestStatus::kFailed;
     result.reason = outcome.detail;
   } else if (outcome.kind == ChildOutcome::kTimedOut) {
     char limit[32];
     snprintf(limit, sizeof limit, "%g", options.timeoutSeconds);
-    result.status = "timed out";
+    result.status = TestStatus::kTimedOut;
     result.reason =
         std::string("no end within ") + limit + " s; stopped " + Where(report);
     if (!report.lastHostile.empty())
@@ -162,7 +162,7 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
     if (!report.finding.empty())
       result.reason += "; before that: " + report.finding;
   } else if (Crashed(first)) {
-    result.status = "crashed";
+    result.status = TestStatus::kCrashed;
     result.reason = "ended by " + How(outcome) + " " + Where(report);
     if (!report.lastHostile.empty())
       result.reason += " after " + report.lastHostile;
@@ -196,7 +196,7 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
                         (more.lastHostile.empty() ? " (legal)" : " (hostile)"));
     else if (next.outcome.kind == ChildOutcome::kTimedOut)
       after += "; session " + std::to_string(more.lastSession) + " timed out";
-    else if (more.status == "failed")
+    else if (more.status == TestStatus::kFailed)
       after += "; " + more.reason;
     if (next.outcome.kind == ChildOutcome::kTimedOut) break;
     last = next;
@@ -223,7 +223,7 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
       result.reproducer = path;
     }
   }
-  if (result.status != "passed" && result.status != "skipped")
+  if (Fails(result.status))
     result.reproduce = RerunCommand(options, test.name, session);
   return result;
 }
@@ -231,7 +231,7 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
 // Under a row that did not pass: the message the plug-in was handling and
 // the host calls before, as the trace writes them.
 void PrintWhere(std::ostream& out, const TestResult& r) {
-  if (r.status == "passed" || r.status == "skipped") return;
+  if (!Fails(r.status)) return;
   if (!r.kind.empty()) out << "    found by a " << r.kind << " session\n";
   if (!r.reproducer.empty())
     out << "    reproducer: " << r.reproducer << " (its header says how to "
@@ -347,11 +347,12 @@ int RunValidate(int argc, char** argv) {
     if (loadFailed) {
       result.name = test->name;
       result.description = test->description;
-      result.status = "skipped";
+      result.status = TestStatus::kSkipped;
       result.reason = "the plug-in did not pass the load test";
     } else {
       result = RunOne(*test, options, self);
-      loadFailed = result.name == "load" && result.status != "passed";
+      loadFailed =
+          result.name == "load" && result.status != TestStatus::kPassed;
     }
     PrintRow(std::cout, result);
     PrintWhere(std::cout, result);
@@ -373,8 +374,6 @@ int RunValidate(int argc, char** argv) {
     }
   }
   for (const TestResult& r : results)
-    if (r.status == "failed" || r.status == "crashed" ||
-        r.status == "timed out")
-      return 1;
+    if (Fails(r.status)) return 1;
   return 0;
 }

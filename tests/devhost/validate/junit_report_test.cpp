@@ -11,7 +11,7 @@ namespace {
 TestResult Failed(const std::string& reason) {
   TestResult r;
   r.name = "balance";
-  r.status = "failed";
+  r.status = TestStatus::kFailed;
   r.reason = reason;
   return r;
 }
@@ -45,16 +45,16 @@ TEST(JUnitReport, TextBecomesXmlAReaderTakes) {
 TEST(JUnitReport, EachStatusIsItsOwnOutcome) {
   TestResult passed, failed = Failed("broke"), crashed, hung, skipped;
   passed.name = "load";
-  passed.status = "passed";
+  passed.status = TestStatus::kPassed;
   crashed.name = "random_messages";
-  crashed.status = "crashed";
+  crashed.status = TestStatus::kCrashed;
   crashed.reason = "ended by signal 11";
   crashed.reproduce = "quaso-devhost validate --only random_messages x.so";
   hung.name = "host_quirks";
-  hung.status = "timed out";
+  hung.status = TestStatus::kTimedOut;
   hung.reason = "no end within 30 s";
   skipped.name = "life_cycle";
-  skipped.status = "skipped";
+  skipped.status = TestStatus::kSkipped;
   skipped.reason = "the plug-in did not pass the load test";
   std::string xml = JUnitReport(ReportHeader{"p.so", 1, 5, 30},
                                 {passed, failed, crashed, hung, skipped});

@@ -70,11 +70,12 @@ TEST_F(ProgressTest, AVerdictKeepsItsKindAndTheCallsOfItsSession) {
     writer.Finding("session 1 (a session): ...", "hostile");
     writer.Calls(trace, 0);
     writer.SessionEnd(1, 0, true);
-    writer.Result("failed", 1, "hostile", "session 1 (a session): the reason");
+    writer.Result(TestStatus::kFailed, 1, "hostile",
+                  "session 1 (a session): the reason");
   }
   ProgressReport report = ReadProgress(file_);
   EXPECT_TRUE(report.finished);
-  EXPECT_EQ(report.status, "failed");
+  EXPECT_EQ(report.status, TestStatus::kFailed);
   EXPECT_EQ(report.kind, "hostile");
   EXPECT_EQ(report.reason, "session 1 (a session): the reason");
   EXPECT_EQ(report.findingKind, "hostile");

@@ -16,11 +16,11 @@ TEST(JsonReport, ReadsBackWhatWasWritten) {
   ReportHeader header{"C:\\plug-ins\\\"odd\".aip", 7, 5, 30};
   TestResult passed;
   passed.name = "load";
-  passed.status = "passed";
+  passed.status = TestStatus::kPassed;
   passed.sessions = 2;
   TestResult failed;
   failed.name = "balance";
-  failed.status = "failed";
+  failed.status = TestStatus::kFailed;
   failed.seconds = 1.25;
   failed.reason = "tab\there, newline\nthere, \x01 and a quote \"";
   failed.breaches = {"kept suite", "line\r\nbreak"};
@@ -50,7 +50,7 @@ TEST(JsonReport, BytesThatAreNotUtf8StillMakeAReport) {
   std::string file = testing::TempDir() + "quaso-report-bytes.json";
   TestResult r;
   r.name = "random_messages";
-  r.status = "failed";
+  r.status = TestStatus::kFailed;
   r.reason = "item \"\xE9t\xE9\xFF\"";
   std::string error;
   ASSERT_TRUE(WriteJsonReport(file, ReportHeader{}, {r}, &error)) << error;

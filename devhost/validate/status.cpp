@@ -1,0 +1,28 @@
+#include "devhost/validate/status.h"
+
+const char* StatusName(TestStatus status) {
+  switch (status) {
+    case TestStatus::kPassed:
+      return "passed";
+    case TestStatus::kFailed:
+      return "failed";
+    case TestStatus::kCrashed:
+      return "crashed";
+    case TestStatus::kTimedOut:
+      return "timed out";
+    case TestStatus::kSkipped:
+      return "skipped";
+  }
+  return "?";
+}
+
+bool ParseStatus(const std::string& name, TestStatus* status) {
+  for (TestStatus s :
+       {TestStatus::kPassed, TestStatus::kFailed, TestStatus::kCrashed,
+        TestStatus::kTimedOut, TestStatus::kSkipped})
+    if (name == StatusName(s)) {
+      *status = s;
+      return true;
+    }
+  return false;
+}

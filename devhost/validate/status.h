@@ -1,0 +1,16 @@
+// A validation test's status, and its name in the reports.
+#pragma once
+
+#include <string>
+
+enum class TestStatus { kPassed, kFailed, kCrashed, kTimedOut, kSkipped };
+
+// "passed", "failed", "crashed", "timed out", "skipped".
+const char* StatusName(TestStatus status);
+// The status a name gives; false for none.
+bool ParseStatus(const std::string& name, TestStatus* status);
+// Failed, crashed or timed out: the run fails.
+inline bool Fails(TestStatus status) {
+  return status == TestStatus::kFailed || status == TestStatus::kCrashed ||
+         status == TestStatus::kTimedOut;
+}
