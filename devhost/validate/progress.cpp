@@ -7,6 +7,13 @@
 #include "devhost/core/host.h"
 
 namespace {
+// Tabs part the fields of a line; a plug-in's names may hold one.
+std::string Field(std::string text) {
+  for (char& c : text)
+    if (c == '\t') c = ' ';
+  return text;
+}
+
 std::string OneLine(std::string text) {
   for (char& c : text)
     if (c == '\n' || c == '\r') c = ' ';
@@ -53,8 +60,8 @@ void ProgressWriter::Calls(const Trace& trace, size_t from) {
 
 void ProgressWriter::Reproducer(const std::string& path,
                                 const std::vector<std::string>& facts) {
-  std::string line = path;
-  for (const std::string& fact : facts) line += "\t" + fact;
+  std::string line = Field(path);
+  for (const std::string& fact : facts) line += "\t" + Field(fact);
   Line('P', line);
 }
 
@@ -63,7 +70,12 @@ void ProgressWriter::SessionEnd(long number, long injected, bool imbalanced) {
                 (imbalanced ? "1" : "0"));
 }
 
-void ProgressWriter::Breach(const std::string& what) { Line('B', what); }
+void ProgressWriter::Breach(const std::string& what, const ::Finding& fact,
+                            bool hostile) {
+  Line('B', Field(what) + "\t" + FindingKindName(fact.kind) + "\t" +
+                Field(fact.subject) + "\t" + (hostile ? "hostile" : "legal") +
+                "\t" + Field(fact.text));
+}
 
 void ProgressWriter::Finding(const std::string& reason,
                              const std::string& kind) {
@@ -77,6 +89,21 @@ void ProgressWriter::Result(TestStatus status, long session,
   Line('R', std::string(StatusName(status)) + " " + std::to_string(session) +
                 " " + (kind.empty() ? "-" : kind) + " " + reason);
 }
+
+namespace {
+
+// The tab-separated fields of a line.
+std::vector<std::string> Fields(const std::string& text) {
+  std::vector<std::string> fields;
+  for (size_t at = 0, tab; at <= text.size(); at = tab + 1) {
+    tab = text.find('\t', at);
+    if (tab == std::string::npos) tab = text.size();
+    fields.push_back(text.substr(at, tab - at));
+  }
+  return fields;
+}
+
+}  // namespace
 
 ProgressReport ReadProgress(const std::string& file) {
   ProgressReport report;
@@ -143,16 +170,15 @@ ProgressReport ReadProgress(const std::string& file) {
           }
           break;
         }
-        case 'B':
-          report.breaches.push_back(text);
+        case 'B': {
+          std::vector<std::string> f = Fields(text);
+          report.breaches.push_back(f[0]);
+          if (f.size() == 5)
+            report.findings.push_back({f[1], f[2], f[4], f[3] == "hostile"});
           break;
+        }
         case 'P': {
-          std::vector<std::string> fields;
-          for (size_t at = 0, tab; at <= text.size(); at = tab + 1) {
-            tab = text.find('\t', at);
-            if (tab == std::string::npos) tab = text.size();
-            fields.push_back(text.substr(at, tab - at));
-          }
+          std::vector<std::string> fields = Fields(text);
           report.reproducers.push_back(
               {fields[0], {fields.begin() + 1, fields.end()}});
           break;

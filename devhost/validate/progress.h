@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "devhost/core/finding.h"
 #include "devhost/core/trace.h"
 #include "devhost/validate/status.h"
 
@@ -35,8 +36,9 @@ class ProgressWriter {
   void Reproducer(const std::string& path,
                   const std::vector<std::string>& facts);
   void SessionEnd(long number, long injected, bool imbalanced);
-  // A kind of breach not reported before in this test.
-  void Breach(const std::string& what);
+  // A kind of breach not reported before in this test: its words, and the
+  // fact, found by a hostile session or not.
+  void Breach(const std::string& what, const ::Finding& fact, bool hostile);
   // What the test has found so far, should it end before its verdict;
   // `kind` is "legal" or "hostile".
   void Finding(const std::string& reason, const std::string& kind);
@@ -48,6 +50,14 @@ class ProgressWriter {
  private:
   void Line(char kind, const std::string& text);
   FILE* file_ = nullptr;
+};
+
+// A breach as a fact, as the report gives it.
+struct ReportedFinding {
+  std::string kind;  // FindingKindName
+  std::string subject;
+  std::string text;
+  bool hostile = false;
 };
 
 // What the validator reads back from a child's progress file.
@@ -67,6 +77,7 @@ struct ProgressReport {
   std::string findingKind;  // "legal" or "hostile"
   std::vector<std::string> findingCalls;  // the last calls of its session
   std::vector<std::string> breaches;      // every kind, in order found
+  std::vector<ReportedFinding> findings;  // the same as facts
   // Kept reproducers, each with the findings (kind and subject) it shows.
   std::vector<std::pair<std::string, std::vector<std::string>>> reproducers;
   bool finished = false;

@@ -6,6 +6,17 @@
 
 namespace {
 
+// Each breach as its kind and subject, for tools that sort and compare.
+nlohmann::json Findings(const std::vector<ReportedFinding>& findings) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const ReportedFinding& f : findings)
+    out.push_back({{"kind", f.kind},
+                   {"subject", f.subject},
+                   {"text", f.text},
+                   {"hostile", f.hostile}});
+  return out;
+}
+
 struct Totals {
   long sessions = 0, injected = 0, crashes = 0, imbalances = 0;
   long passed = 0, failed = 0, crashed = 0, timedOut = 0, skipped = 0;
@@ -77,6 +88,7 @@ bool WriteJsonReport(const std::string& file, const ReportHeader& header,
                      {"reason", r.reason},
                      {"reproduce", r.reproduce},
                      {"breaches", r.breaches},
+                     {"findings", Findings(r.findings)},
                      {"sessions", r.sessions},
                      {"injected_failures", r.injected},
                      {"imbalances", r.imbalances},

@@ -335,10 +335,13 @@ bool SessionHarness::Run(const std::string& description,
   // hostile session says so.
   bool hostile = !run.hostile().empty();
   std::vector<std::string> distinct;
-  for (std::string b : breaches) {
-    if (hostile) b = "hostile: " + b;
-    if (std::find(distinct.begin(), distinct.end(), b) == distinct.end())
+  std::vector<const Finding*> facts_of;  // each distinct breach's fact
+  for (size_t i = 0; i < breaches.size(); ++i) {
+    std::string b = hostile ? "hostile: " + breaches[i] : breaches[i];
+    if (std::find(distinct.begin(), distinct.end(), b) == distinct.end()) {
       distinct.push_back(b);
+      facts_of.push_back(&found[i]);
+    }
   }
   std::string reason =
       "session " + std::to_string(number) + " (" + description + "): ";
@@ -354,12 +357,14 @@ bool SessionHarness::Run(const std::string& description,
     failedSession_ = number;
     reason_ = reason;
     firstBreaches_ = distinct;
-    for (const std::string& b : distinct) progress_.Breach(b);
+    for (size_t i = 0; i < distinct.size(); ++i)
+      progress_.Breach(distinct[i], *facts_of[i], hostile);
     progress_.Finding(this->reason(), kind());
     progress_.Calls(run.host.trace(), FirstInjected(run.host.trace()));
     return false;
   }
-  for (const std::string& b : distinct) {
+  for (size_t i = 0; i < distinct.size(); ++i) {
+    const std::string& b = distinct[i];
     if (std::find(firstBreaches_.begin(), firstBreaches_.end(), b) !=
         firstBreaches_.end())
       continue;
@@ -367,7 +372,7 @@ bool SessionHarness::Run(const std::string& description,
                               [&](const auto& o) { return o.first == b; });
     if (known == others_.end()) {
       others_.push_back({b, 1});
-      progress_.Breach(b);
+      progress_.Breach(b, *facts_of[i], hostile);
       progress_.Finding(this->reason(), kind());
     } else {
       ++known->second;

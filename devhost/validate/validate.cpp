@@ -131,6 +131,7 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
   const ProgressReport& report = first.report;
   const ChildOutcome& outcome = first.outcome;
   result.breaches = report.breaches;
+  result.findings = report.findings;
   std::vector<std::string> facts;
   KeepNew(report.reproducers, &facts, &result.reproducers);
   result.sessions = report.sessions;
@@ -183,10 +184,14 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
        ++children) {
     ChildRun next = RunChild(test, options, self, last.report.lastSession);
     const ProgressReport& more = next.report;
-    for (const std::string& b : more.breaches)
-      if (std::find(result.breaches.begin(), result.breaches.end(), b) ==
+    for (size_t i = 0; i < more.breaches.size(); ++i) {
+      const std::string& b = more.breaches[i];
+      if (std::find(result.breaches.begin(), result.breaches.end(), b) !=
           result.breaches.end())
-        result.breaches.push_back(b);
+        continue;
+      result.breaches.push_back(b);
+      if (i < more.findings.size()) result.findings.push_back(more.findings[i]);
+    }
     KeepNew(more.reproducers, &facts, &result.reproducers);
     result.sessions += more.sessions;
     result.injected += more.injected;
@@ -271,6 +276,7 @@ TestResult RunInProcess(const ValidationTest& test,
   ProgressReport report = ReadProgress(progress);
   remove(progress.c_str());
   result.breaches = report.breaches;
+  result.findings = report.findings;
   result.sessions = report.sessions;
   result.injected = report.injected;
   result.imbalances = report.imbalances;

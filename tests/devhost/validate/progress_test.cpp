@@ -66,7 +66,12 @@ TEST_F(ProgressTest, AVerdictKeepsItsKindAndTheCallsOfItsSession) {
     Trace trace;
     for (int i = 0; i < 20; ++i)
       trace.Add(Entry("SpIsEqual", "\"a\", \"b\"", 1, "0"));
-    writer.Breach("hostile: unbalanced: 1 access reference(s) not given back");
+    writer.Breach("hostile: unbalanced: 1 access reference(s) not given back",
+                  {FindingKind::kAccessRefsHeld, "1", "",
+                   "1 access reference(s) not given back"},
+                  true);
+    writer.Reproducer("dir/balance-session-1.txt",
+                      {"access-references-held 1", "contexts-open\t2"});
     writer.Finding("session 1 (a session): ...", "hostile");
     writer.Calls(trace, 0);
     writer.SessionEnd(1, 0, true);
@@ -81,6 +86,18 @@ TEST_F(ProgressTest, AVerdictKeepsItsKindAndTheCallsOfItsSession) {
   EXPECT_EQ(report.findingKind, "hostile");
   EXPECT_EQ(report.findingCalls.size(), kCallsShown);
   EXPECT_EQ(report.imbalances, 1);
+  // The breach as words and as a fact; the reproducer with what it shows.
+  ASSERT_EQ(report.breaches.size(), 1u);
+  EXPECT_EQ(report.breaches[0],
+            "hostile: unbalanced: 1 access reference(s) not given back");
+  ASSERT_EQ(report.findings.size(), 1u);
+  EXPECT_EQ(report.findings[0].kind, "access-references-held");
+  EXPECT_EQ(report.findings[0].subject, "1");
+  EXPECT_EQ(report.findings[0].text, "1 access reference(s) not given back");
+  EXPECT_TRUE(report.findings[0].hostile);
+  ASSERT_EQ(report.reproducers.size(), 1u);
+  EXPECT_EQ(report.reproducers[0].first, "dir/balance-session-1.txt");
+  EXPECT_EQ(report.reproducers[0].second.size(), 2u);
 }
 
 }  // namespace
