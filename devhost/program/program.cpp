@@ -35,7 +35,7 @@ struct Options {
   bool keepPreferences = true;
   std::string path;
   std::string preferences;
-  std::string script;
+  std::vector<std::string> scripts;
   std::string templates;
   std::string snapshots;
   std::map<int32_t, std::string> lists;
@@ -75,9 +75,13 @@ void Define(CLI::App& app, Options* o, std::vector<std::string>* lists,
   // CLI11 on Windows would read "/path" as an option; paths come that way
   // under Wine and from other tools.
   app.allow_windows_style_options(false);
-  app.add_option("--script", o->script,
-                 "run the session in FILE (docs/session-scripts.md)")
-      ->type_name("FILE");
+  app.add_option("--script", o->scripts,
+                 "run the session in FILE (docs/session-scripts.md); given "
+                 "again, each script runs in a fresh host, one after another "
+                 "in this one process")
+      ->type_name("FILE")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->allow_extra_args(false);
   app.add_option("--snapshots", o->snapshots,
                  "where snapshot steps write (default: beside the "
                  "preferences)")
@@ -184,32 +188,12 @@ int ParseOptions(int argc, char** argv, Options* o) {
   return -1;
 }
 
-}  // namespace
-
-int RunProgram(int argc, char** argv) {
-  Options o;
-  int exit = ParseOptions(argc, argv, &o);
-  if (exit >= 0) return exit;
-  std::ostream& out = std::cout;
-
-  // Everything the person wrote is checked before the plug-in runs.
-  std::vector<ScriptStep> script;
-  std::vector<NumberedTemplate> templates;
+// One run of the host: the plug-in loaded into a fresh host, then the
+// script run (or, without one, the host window for a person). Returns the
+// exit code.
+int RunOnce(const Options& o, const std::vector<ScriptStep>* script,
+            const std::vector<NumberedTemplate>& templates, std::ostream& out) {
   std::string error;
-  if ((!o.script.empty() && !LoadScript(o.script, &script, &error)) ||
-      (!o.templates.empty() &&
-       !LoadTemplatesFile(o.templates, &templates, &error))) {
-    std::cerr << "quaso-devhost: " << error << "\n";
-    return kExitUsage;
-  }
-#ifndef _WIN32
-  if (o.script.empty()) {
-    std::cerr << "quaso-devhost: this build has no windows; give a session "
-                 "with --script FILE (sessions/standard.txt)\n";
-    return kExitUsage;
-  }
-#endif
-
   DevHost host;
   if (!o.preferences.empty()) {
     bool existed = false;
@@ -240,7 +224,7 @@ int RunProgram(int argc, char** argv) {
   PluginSession session(host, o.path);
 #ifdef _WIN32
   // A person's host loads a copy: the build can replace the file meanwhile.
-  if (o.script.empty()) session.set_copyFolder(Win32Ui::CopyFolder());
+  if (!script) session.set_copyFolder(Win32Ui::CopyFolder());
 #endif
   if (!session.Load()) {
     std::cerr << "quaso-devhost: " << session.error() << "\n";
@@ -257,7 +241,7 @@ int RunProgram(int argc, char** argv) {
   ui.Loaded();
   bool passed = true;
   std::vector<std::string> snapshots;
-  if (o.script.empty()) {
+  if (!script) {
 #ifdef _WIN32
     ui.RunForPerson(o.liveTrace, o.cycleLibrary, o.watch);
 #endif
@@ -268,7 +252,7 @@ int RunProgram(int argc, char** argv) {
     runnerOptions.skipWindowSteps = o.skipWindowSteps;
     ScriptRunner runner(host, session, ui, out, runnerOptions);
     host.dialogs.AddMissingTemplates(templates);
-    passed = runner.Run(script);
+    passed = runner.Run(*script);
     snapshots = runner.snapshots();
   }
   if (!o.preferences.empty()) {
@@ -284,4 +268,49 @@ int RunProgram(int argc, char** argv) {
     out << "\n";
   }
   return passed ? 0 : kExitChecksFailed;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  Options o;
+  int exit = ParseOptions(argc, argv, &o);
+  if (exit >= 0) return exit;
+  std::ostream& out = std::cout;
+
+  // Everything the person wrote is checked before the plug-in runs.
+  std::vector<std::vector<ScriptStep>> scripts(o.scripts.size());
+  std::vector<NumberedTemplate> templates;
+  std::string error;
+  for (size_t i = 0; i < o.scripts.size(); ++i)
+    if (!LoadScript(o.scripts[i], &scripts[i], &error)) {
+      std::cerr << "quaso-devhost: " << error << "\n";
+      return kExitUsage;
+    }
+  if (!o.templates.empty() &&
+      !LoadTemplatesFile(o.templates, &templates, &error)) {
+    std::cerr << "quaso-devhost: " << error << "\n";
+    return kExitUsage;
+  }
+#ifndef _WIN32
+  if (o.scripts.empty()) {
+    std::cerr << "quaso-devhost: this build has no windows; give a session "
+                 "with --script FILE (sessions/standard.txt)\n";
+    return kExitUsage;
+  }
+#endif
+  if (scripts.empty()) return RunOnce(o, nullptr, templates, out);
+  if (scripts.size() == 1) return RunOnce(o, &scripts[0], templates, out);
+  // Several: each in a fresh host; the program's answer is the worst one.
+  int worst = 0, failed = 0;
+  for (size_t i = 0; i < scripts.size(); ++i) {
+    out << "=== script " << o.scripts[i] << "\n" << std::flush;
+    int code = RunOnce(o, &scripts[i], templates, out);
+    out << "=== script " << o.scripts[i] << " ended " << code << "\n"
+        << std::flush;
+    failed += code != 0;
+    if (code != 0 && (worst == 0 || code == kExitUsage)) worst = code;
+  }
+  out << scripts.size() << " scripts, " << failed << " failed\n";
+  return worst;
 }

@@ -102,10 +102,13 @@ if(problems)
 endif()
 
 # Every reproducer a run kept (one for each finding no session before it
-# showed) replays to the same finding on this build: a crash ends the replay
-# before its verdict, a hang outlasts the time limit, and a finding shows
-# the words the validator wrote under "# found:" (addresses aside).
-set(replayed 0)
+# showed) replays to the same finding on this build: a finding shows the
+# words the validator wrote under "# found:" (addresses aside), a crash ends
+# the replay before its verdict, a hang outlasts the time limit. The
+# findings replay in one process, each script in a fresh host (under Wine
+# every process start is dear); a crash or a hang has a process of its own.
+set(batch "")
+set(alone "")
 foreach(report ${broken_report} ${hang_report} ${hostile_report})
   file(READ ${report} json)
   string(JSON count LENGTH "${json}" tests)
@@ -133,52 +136,95 @@ foreach(report ${broken_report} ${hang_report} ${hostile_report})
     list(REMOVE_DUPLICATES scripts)
     foreach(script ${scripts})
       file(STRINGS ${script} found REGEX "^# found: ")
-      # Under Wine a hang cannot be ended cleanly: a time limit ends the
-      # Wine process, not those it started.
-      if(emulator AND NOT found AND status STREQUAL "timed out")
-        message(STATUS "not replayed under an emulator: ${name} ${status}")
-        continue()
-      endif()
-      # Under Wine a replay may wait long for the lock: no limit there.
-      set(limit "")
-      if(NOT emulator)
-        set(limit TIMEOUT ${HANG_TIMEOUT})
-      endif()
-      execute_process(COMMAND ${emulator} ${HOST} --no-preferences --quiet
-                              --script ${script} ${BROKEN}
-                      OUTPUT_VARIABLE out ERROR_VARIABLE err
-                      RESULT_VARIABLE result ${limit})
-      set(same FALSE)
       if(found)
-        list(GET found 0 first)
-        string(REGEX REPLACE "^# found: [a-z-]+: " "" first "${first}")
-        string(REGEX REPLACE "0x.*" "" first "${first}")
-        string(FIND "${out}" "${first}" at)
-        if(NOT result EQUAL 0 AND NOT at EQUAL -1)
-          set(same TRUE)
-        endif()
-      elseif(status STREQUAL "timed out")
-        if(result MATCHES "timeout")
-          set(same TRUE)
-        endif()
-      elseif(status STREQUAL "crashed")
-        if(NOT result EQUAL 0 AND NOT out MATCHES "[0-9]+ passed, [0-9]+ failed\n")
-          set(same TRUE)
-        endif()
-        # On Windows the program names the exception and where it happened.
-        if(emulator AND NOT err MATCHES "the session stopped: exception 0x")
-          set(same FALSE)
-        endif()
-      endif()
-      if(same)
-        math(EXPR replayed "${replayed} + 1")
-        message(STATUS "replayed: ${name} ${status}: ${script}")
+        list(APPEND batch ${script})
+      elseif(emulator AND status STREQUAL "timed out")
+        # Under Wine a hang cannot be ended cleanly: a time limit ends the
+        # Wine process, not those it started.
+        message(STATUS "not replayed under an emulator: ${name} ${status}")
       else()
-        string(APPEND problems "\n  ${name} (${status}): ${script} replayed "
-               "differently (${result}):\n${out}${err}")
+        list(APPEND alone "${status}|${name}|${script}")
       endif()
     endforeach()
   endforeach()
+endforeach()
+list(REMOVE_DUPLICATES batch)
+
+# Under Wine a replay may wait long for the lock: no limit there.
+set(limit "")
+if(NOT emulator)
+  set(limit TIMEOUT ${HANG_TIMEOUT})
+endif()
+set(replayed 0)
+set(arguments "")
+foreach(script ${batch})
+  list(APPEND arguments --script ${script})
+endforeach()
+execute_process(COMMAND ${emulator} ${HOST} --no-preferences --quiet
+                        ${arguments} ${BROKEN}
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE result)
+foreach(script ${batch})
+  file(STRINGS ${script} found REGEX "^# found: ")
+  list(GET found 0 first)
+  string(REGEX REPLACE "^# found: [a-z-]+: " "" first "${first}")
+  string(REGEX REPLACE "0x.*" "" first "${first}")
+  string(FIND "${out}" "=== script ${script}\n" from)
+  string(FIND "${out}" "=== script ${script} ended " to)
+  set(same FALSE)
+  if(NOT from EQUAL -1 AND to GREATER from)
+    math(EXPR length "${to} - ${from}")
+    string(SUBSTRING "${out}" ${from} ${length} part)
+    string(SUBSTRING "${out}" ${to} 200 ending)
+    string(FIND "${part}" "${first}" at)
+    if(NOT at EQUAL -1 AND NOT ending MATCHES "^=== script [^\n]* ended 0\n")
+      set(same TRUE)
+    endif()
+  else()
+    set(part "(no output for it)")
+  endif()
+  if(same)
+    math(EXPR replayed "${replayed} + 1")
+    message(STATUS "replayed: ${script}")
+  else()
+    string(APPEND problems "\n  ${script} replayed differently, not "
+           "showing '${first}':\n${part}")
+  endif()
+endforeach()
+if(NOT out MATCHES "[0-9]+ scripts, [0-9]+ failed\n" AND batch)
+  string(APPEND problems "\n  the replay of the findings ended early "
+         "(${result}):\n${out}${err}")
+endif()
+
+foreach(entry ${alone})
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 status)
+  list(GET fields 1 name)
+  list(GET fields 2 script)
+  execute_process(COMMAND ${emulator} ${HOST} --no-preferences --quiet
+                          --script ${script} ${BROKEN}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  RESULT_VARIABLE result ${limit})
+  set(same FALSE)
+  if(status STREQUAL "timed out")
+    if(result MATCHES "timeout")
+      set(same TRUE)
+    endif()
+  elseif(status STREQUAL "crashed")
+    if(NOT result EQUAL 0 AND NOT out MATCHES "[0-9]+ passed, [0-9]+ failed\n")
+      set(same TRUE)
+    endif()
+    # On Windows the program names the exception and where it happened.
+    if(emulator AND NOT err MATCHES "the session stopped: exception 0x")
+      set(same FALSE)
+    endif()
+  endif()
+  if(same)
+    math(EXPR replayed "${replayed} + 1")
+    message(STATUS "replayed: ${name} ${status}: ${script}")
+  else()
+    string(APPEND problems "\n  ${name} (${status}): ${script} replayed "
+           "differently (${result}):\n${out}${err}")
+  endif()
 endforeach()
 if(problems)
   message(FATAL_ERROR "reproducers that do not replay:${problems}")
