@@ -69,6 +69,7 @@ set(expectations
   "broken|withheld_suites|failed legal|acquired 1 more time(s) than released"
   "broken|fault_sweep|failed legal|bytes not freed"
   "broken|fault_sweep|failed legal|AdmDialogShow given dialog 0"
+  "broken|fault_sweep|failed legal|-108  [injected]"
   "broken|random_messages|failed legal|was not held"
   "broken|random_messages|failed legal|left open after shut-down"
   "broken|random_messages|failed legal|access reference(s) not given back"
