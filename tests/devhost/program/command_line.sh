@@ -34,7 +34,9 @@ check 2 "quaso-devhost: --list needs ID=FILE" --list 99999999999=list.txt x.so
 check 2 "quaso-devhost: unknown option --bogus" --bogus x.so
 check 2 "quaso-devhost: more than one plug-in given (\"a.so\", \"b.so\")" a.so b.so
 check 2 "quaso-devhost: no plug-in given" --quiet
-check 2 "cannot read script \"$out/second.txt\"" --script first.txt --script "$out/second.txt" x.so
+# Every script given is read before anything runs, the later ones too.
+echo about >"$out/first.txt"
+check 2 "cannot read script \"$out/second.txt\"" --script "$out/first.txt" --script "$out/second.txt" x.so
 check 0 "--junit FILE" validate --help
 check 0 "--in-process" validate -h
 check 2 "validate: --strictness needs a level from 1 to 10, not \"0\"" validate --strictness 0 x.so
