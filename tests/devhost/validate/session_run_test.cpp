@@ -1,9 +1,9 @@
 // A session of the validator judges what the host sends: an action that
 // sends the plug-in nothing is not judged, so it cannot make a session
 // hostile and hide a legal finding behind that label.
-#include "devhost/validate/session_harness.h"
-
 #include <gtest/gtest.h>
+
+#include "devhost/validate/session_harness.h"
 
 namespace {
 
