@@ -14,7 +14,9 @@ bool ReproducerFile::Open(const std::string& path, const std::string& test,
                           const std::string& rerun, const std::string& replay,
                           std::string* error) {
   path_ = path;
-  file_ = fopen(path_.c_str(), "w");
+  // Lines end in \n alone on both builds: a line copied out of the file
+  // under Wine must not carry a carriage return into the shell.
+  file_ = fopen(path_.c_str(), "wb");
   if (!file_) {
     *error = "cannot write the reproducer \"" + path_ + "\" (" +
              strerror(errno) + "); check that the folder exists";

@@ -108,6 +108,7 @@ endif()
 # the replay before its verdict, a hang outlasts the time limit. The
 # findings replay in one process, each script in a fresh host (under Wine
 # every process start is dear); a crash or a hang has a process of its own.
+file(READ ${broken_report} broken_json)
 set(batch "")
 set(alone "")
 foreach(report ${broken_report} ${hang_report} ${hostile_report})
@@ -225,6 +226,30 @@ foreach(entry ${alone})
   else()
     string(APPEND problems "\n  ${name} (${status}): ${script} replayed "
            "differently (${result}):\n${out}${err}")
+  endif()
+endforeach()
+# The two command lines a reproducer's header gives run as they stand in
+# this machine's shell and meet the same finding: the validator's run of
+# that one session, and the replay.
+string(JSON count LENGTH "${broken_json}" tests)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON name GET "${broken_json}" tests ${i} name)
+  if(name STREQUAL "life_cycle")
+    string(JSON life_script GET "${broken_json}" tests ${i} reproducer)
+  endif()
+endforeach()
+file(STRINGS ${life_script} found_by REGEX "^# Found by: ")
+file(STRINGS ${life_script} replay REGEX "^# Replay: ")
+foreach(line "${found_by}" "${replay}")
+  string(REGEX REPLACE "^# [A-Za-z ]+: " "" command "${line}")
+  execute_process(COMMAND sh -c "${command}" WORKING_DIRECTORY ${WORK}
+                  OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(out MATCHES "AiPutIntegerPref called while \"AI Preference Suite\" was not held")
+    message(STATUS "ran as given: ${command}")
+  else()
+    string(APPEND problems "\n  \"${command}\" did not meet the finding:\n"
+           "${out}${err}")
   endif()
 endforeach()
 if(problems)
