@@ -50,7 +50,8 @@ ScriptRunner::ScriptRunner(DevHost& host, PluginSession& session, HostUi& ui,
       ui_(ui),
       out_(out),
       options_(std::move(options)),
-      context_{host, session, ui, out, options_} {
+      context_{host,    session, ui,    out,   options_, nullptr,
+               nullptr, {},      false, false, {}} {
   host_.dialogs.modalUser = [this](ModelDialog& dialog) { WhileModal(dialog); };
 }
 
