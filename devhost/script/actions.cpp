@@ -67,15 +67,6 @@ bool QuirkWords(const ScriptStep& step, std::string* why) {
   return false;
 }
 
-bool PreferenceWords(const ScriptStep& step, std::string* why) {
-  std::string prefix, key;
-  PreferenceValue value;
-  if (PreferenceStore::ParseLine(step.rest, &prefix, &key, &value, why))
-    return true;
-  *why = "a preference is written as in the preference file (" + *why + ")";
-  return false;
-}
-
 bool TemplateWords(const ScriptStep& step, std::string* why) {
   NumberedTemplate read;
   return ParseTemplateWords(step.args, &read, why);
@@ -449,12 +440,7 @@ constexpr StepRow kRows[] = {
      N::kSession, false, kResult, nullptr, Quit},
 };
 
-constexpr bool EveryRowHasAHandler() {
-  for (const StepRow& row : kRows)
-    if (!row.handler) return false;
-  return true;
-}
-static_assert(EveryRowHasAHandler(), "a step without a handler");
+static_assert(EveryRowHasAHandler(kRows), "a step without a handler");
 
 }  // namespace
 

@@ -44,15 +44,6 @@ bool DialogWords(const ScriptStep& step, std::string* why) {
   return true;
 }
 
-bool PreferenceWords(const ScriptStep& step, std::string* why) {
-  std::string prefix, key;
-  PreferenceValue value;
-  if (PreferenceStore::ParseLine(step.rest, &prefix, &key, &value, why))
-    return true;
-  *why = "a preference is written as in the preference file (" + *why + ")";
-  return false;
-}
-
 bool Result(StepContext& c, const ScriptStep& step, std::string* why) {
   if (!c.last.hasResult) {
     *why = "the step before gave no result";
@@ -369,12 +360,7 @@ constexpr StepRow kRows[] = {
      Notifiers},
 };
 
-constexpr bool EveryRowHasAHandler() {
-  for (const StepRow& row : kRows)
-    if (!row.handler) return false;
-  return true;
-}
-static_assert(EveryRowHasAHandler(), "an expectation without a handler");
+static_assert(EveryRowHasAHandler(kRows), "an expectation without a handler");
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "devhost/core/preferences.h"
 #include "devhost/formats/file_path.h"
 
 namespace {
@@ -82,6 +83,15 @@ bool ParseStepLine(const std::string& line, ScriptStep* step,
   step->rest = line.substr(line.find(words[first - 1].text) +
                            words[first - 1].text.size());
   return !step->row->tail || step->row->tail(*step, why);
+}
+
+bool PreferenceWords(const ScriptStep& step, std::string* why) {
+  std::string prefix, key;
+  PreferenceValue value;
+  if (PreferenceStore::ParseLine(step.rest, &prefix, &key, &value, why))
+    return true;
+  *why = "a preference is written as in the preference file (" + *why + ")";
+  return false;
 }
 
 int32_t ScriptStep::Int(size_t i) const {

@@ -50,5 +50,9 @@ ScriptStep BuildStep(const std::string& verb, std::vector<TextToken> args);
 ScriptStep BuildExpectation(const std::string& what,
                             std::vector<TextToken> args);
 
+// The words after `set-preference` or `expect preference`: a line as the
+// preference file writes one; false with *why.
+bool PreferenceWords(const ScriptStep& step, std::string* why);
+
 // One line that is not blank or a comment; false with *why.
 bool ParseStepLine(const std::string& line, ScriptStep* step, std::string* why);

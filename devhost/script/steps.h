@@ -4,6 +4,7 @@
 // reproducers and docs/session-scripts.md all go through it.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <string>
@@ -51,6 +52,15 @@ struct StepRow {
   StepTailCheck tail;  // null when the form says everything
   StepHandler handler;
 };
+
+// Whether every row of a table has its handler: each table asserts it at
+// compile time, so a step without one cannot be built.
+template <size_t N>
+constexpr bool EveryRowHasAHandler(const StepRow (&rows)[N]) {
+  for (const StepRow& row : rows)
+    if (!row.handler) return false;
+  return true;
+}
 
 // The steps, and the expectations, in the order the docs list them.
 const std::vector<StepRow>& ActionRows();
