@@ -9,10 +9,10 @@
 
 enum class FindingKind {
   // Discipline, found while the plug-in calls the host.
-  kSuiteNotHeld,   // subject: the suite; operation: the call made into it
-  kUnknownDialog,  // operation given a dialog that does not exist (any more)
-  kUnknownItem,    // operation given an item that does not exist
-  kNullItem,       // operation given item 0, as AdmDialogGetItem may answer
+  kSuiteNotHeld,   // subject: the suite called into while not held
+  kUnknownDialog,  // subject: the call given a dialog that does not exist
+  kUnknownItem,    // subject: the call given an item that does not exist
+  kNullItem,  // subject: the call given item 0 (AdmDialogGetItem may answer 0)
   kContextOutOfOrder,  // a context popped while an inner one is open
   kUnknownContext,     // a context popped that is not open
   // Balance, found when a run has ended.
@@ -33,10 +33,5 @@ bool IsImbalance(FindingKind kind);
 struct Finding {
   FindingKind kind = FindingKind::kProblem;
   std::string subject;
-  std::string operation;  // the host call concerned, where there is one
-  std::string text;       // one line for a person
-  bool operator==(const Finding& other) const {
-    return kind == other.kind && subject == other.subject &&
-           operation == other.operation && text == other.text;
-  }
+  std::string text;  // one line for a person
 };

@@ -50,7 +50,7 @@ size_t DevHost::Begin(const char* suite, const char* operation,
                       std::string arguments, bool* faulted,
                       HostError* injected) {
   if (tracing_ && suite && *suite && SuiteHolds(suite) == 0)
-    violations_.push_back({FindingKind::kSuiteNotHeld, suite, operation,
+    violations_.push_back({FindingKind::kSuiteNotHeld, suite,
                            std::string(operation) + " called while \"" + suite +
                                "\" was not held"});
   *faulted = false;
@@ -116,7 +116,7 @@ HostError DevHost::ReleaseSuite(const char* name, int32_t version) {
 ModelDialog* DevHost::LiveDialog(const void* dialog, const char* operation) {
   ModelDialog* found = dialogs.Find(dialog);
   if (!found)
-    Complain({FindingKind::kUnknownDialog, operation, operation,
+    Complain({FindingKind::kUnknownDialog, operation,
               std::string(operation) + " given dialog " + RenderArg(dialog) +
                   ", which does not exist"});
   return found;
@@ -126,7 +126,7 @@ ModelItem* DevHost::LiveItem(const void* item, const char* operation) {
   ModelItem* found = dialogs.FindItem(item);
   if (!found)
     Complain({item ? FindingKind::kUnknownItem : FindingKind::kNullItem,
-              operation, operation,
+              operation,
               std::string(operation) + " given item " + RenderArg(item) +
                   ", which does not exist"});
   return found;
@@ -187,22 +187,21 @@ std::vector<Finding> DevHost::ImbalanceFacts() const {
   std::vector<Finding> out;
   for (const auto& [name, count] : holds_)
     if (count != 0)
-      out.push_back({FindingKind::kSuiteHeld, name, "",
+      out.push_back({FindingKind::kSuiteHeld, name,
                      "suite \"" + name + "\" acquired " +
                          std::to_string(count) +
                          " more time(s) than released"});
   for (const auto& [block, record] : blocks_)
-    out.push_back({FindingKind::kBlockNotFreed, record.name, "",
+    out.push_back({FindingKind::kBlockNotFreed, record.name,
                    "block \"" + record.name + "\" of " +
                        std::to_string(record.size) + " bytes not freed"});
   if (!accessRefs_.empty())
     out.push_back({FindingKind::kAccessRefsHeld,
-                   std::to_string(accessRefs_.size()), "",
+                   std::to_string(accessRefs_.size()),
                    std::to_string(accessRefs_.size()) +
                        " access reference(s) not given back"});
   if (contexts.open() != 0)
     out.push_back({FindingKind::kContextsOpen, std::to_string(contexts.open()),
-                   "",
                    std::to_string(contexts.open()) +
                        " application context(s) pushed and not popped"});
   return out;

@@ -422,7 +422,7 @@ std::vector<Finding> SessionHarness::Breaches(SessionRun& run,
   for (ModelDialog* dialog : run.host.dialogs.Live())
     if (dialog->plugin == run.host.pluginRef())
       out.push_back(
-          {FindingKind::kDialogLeftOpen, dialog->name, "",
+          {FindingKind::kDialogLeftOpen, dialog->name,
            "dialog \"" + dialog->name + "\" left open after shut-down"});
   return out;
 }

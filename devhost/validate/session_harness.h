@@ -74,7 +74,7 @@ class SessionRun {
   // `subject` is what it concerns.
   void Problem(std::string subject, std::string what) {
     problems.push_back(
-        {FindingKind::kProblem, std::move(subject), "", std::move(what)});
+        {FindingKind::kProblem, std::move(subject), std::move(what)});
   }
   std::vector<Finding> problems;
 

@@ -17,18 +17,18 @@ HostError HOST_API AiPushAppContext(HostPluginRef plugin,
 }
 
 HostError HOST_API AiPopAppContext(HostAppContext context) {
-  return GateError(
-      kAiContextSuite, "AiPopAppContext", RenderArgs(context), [&] {
-        DevHost& host = DevHost::Current();
-        std::string why;
-        HostError code = host.contexts.Pop(context, &why);
-        if (code != 0)
-          host.Complain({code == kHostErrNotFound
-                             ? FindingKind::kUnknownContext
-                             : FindingKind::kContextOutOfOrder,
-                         "AiPopAppContext", "AiPopAppContext", why});
-        return code;
-      });
+  return GateError(kAiContextSuite, "AiPopAppContext", RenderArgs(context),
+                   [&] {
+                     DevHost& host = DevHost::Current();
+                     std::string why;
+                     HostError code = host.contexts.Pop(context, &why);
+                     if (code != 0)
+                       host.Complain({code == kHostErrNotFound
+                                          ? FindingKind::kUnknownContext
+                                          : FindingKind::kContextOutOfOrder,
+                                      "AiPopAppContext", why});
+                     return code;
+                   });
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ HostError HOST_API AiCheckMenuItem(HostMenuItemHandle item,
           std::string what = RenderArg(static_cast<const void*>(item));
           host.Complain(
               {item ? FindingKind::kUnknownItem : FindingKind::kNullItem,
-               "AiCheckMenuItem", "AiCheckMenuItem",
+               "AiCheckMenuItem",
                "AiCheckMenuItem given item " + what +
                    ", which does not exist"});
         }

@@ -67,7 +67,7 @@ TEST_F(ProgressTest, AVerdictKeepsItsKindAndTheCallsOfItsSession) {
     for (int i = 0; i < 20; ++i)
       trace.Add(Entry("SpIsEqual", "\"a\", \"b\"", 1, "0"));
     writer.Breach("hostile: unbalanced: 1 access reference(s) not given back",
-                  {FindingKind::kAccessRefsHeld, "1", "",
+                  {FindingKind::kAccessRefsHeld, "1",
                    "1 access reference(s) not given back"},
                   true);
     writer.Reproducer("dir/balance-session-1.txt",
