@@ -80,9 +80,9 @@ std::string Seconds(double seconds) {
 // What a failure says beyond its one-line reason.
 std::string Details(const TestResult& r) {
   std::string out = r.reason + "\n";
-  if (!r.breaches.empty()) {
+  if (!r.findings.empty()) {
     out += "breaches:\n";
-    for (const std::string& breach : r.breaches) out += "  " + breach + "\n";
+    for (const ReportedFinding& f : r.findings) out += "  " + f.words + "\n";
   }
   out += std::to_string(r.sessions) + " sessions, " +
          std::to_string(r.injected) + " host calls failed on purpose, " +

@@ -172,9 +172,9 @@ ProgressReport ReadProgress(const std::string& file) {
         }
         case 'B': {
           std::vector<std::string> f = Fields(text);
-          report.breaches.push_back(f[0]);
-          if (f.size() == 5)
-            report.findings.push_back({f[1], f[2], f[4], f[3] == "hostile"});
+          f.resize(5);  // a line cut short keeps its words
+          report.findings.push_back(
+              {f[0], f[1], f[2], f[4], f[3] == "hostile"});
           break;
         }
         case 'P': {

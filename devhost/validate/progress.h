@@ -52,8 +52,10 @@ class ProgressWriter {
   FILE* file_ = nullptr;
 };
 
-// A breach as a fact, as the report gives it.
+// A kind of breach a test found: its words, as the report lists them under
+// "breaches" ("hostile: unbalanced: ..."), and the fact behind them.
 struct ReportedFinding {
+  std::string words;
   std::string kind;  // FindingKindName
   std::string subject;
   std::string text;
@@ -76,8 +78,7 @@ struct ProgressReport {
   std::string finding;      // the last finding written
   std::string findingKind;  // "legal" or "hostile"
   std::vector<std::string> findingCalls;  // the last calls of its session
-  std::vector<std::string> breaches;      // every kind, in order found
-  std::vector<ReportedFinding> findings;  // the same as facts
+  std::vector<ReportedFinding> findings;  // every kind, in order found
   // Kept reproducers, each with the findings (kind and subject) it shows.
   std::vector<std::pair<std::string, std::vector<std::string>>> reproducers;
   bool finished = false;

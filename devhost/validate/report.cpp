@@ -6,6 +6,13 @@
 
 namespace {
 
+// The words of each kind of breach, for a person.
+nlohmann::json Breaches(const std::vector<ReportedFinding>& findings) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const ReportedFinding& f : findings) out.push_back(f.words);
+  return out;
+}
+
 // Each breach as its kind and subject, for tools that sort and compare.
 nlohmann::json Findings(const std::vector<ReportedFinding>& findings) {
   nlohmann::json out = nlohmann::json::array();
@@ -87,7 +94,7 @@ bool WriteJsonReport(const std::string& file, const ReportHeader& header,
                      {"seconds", seconds},
                      {"reason", r.reason},
                      {"reproduce", r.reproduce},
-                     {"breaches", r.breaches},
+                     {"breaches", Breaches(r.findings)},
                      {"findings", Findings(r.findings)},
                      {"sessions", r.sessions},
                      {"injected_failures", r.injected},

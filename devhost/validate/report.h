@@ -15,8 +15,7 @@ struct TestResult {
   double seconds = 0;
   std::string reason;     // one line; empty when passed
   std::string reproduce;  // the command line that runs the failure again
-  std::vector<std::string> breaches;      // every kind of breach found
-  std::vector<ReportedFinding> findings;  // the same, as facts
+  std::vector<ReportedFinding> findings;  // every kind of breach found
   long sessions = 0;
   long injected = 0;    // host calls failed on purpose
   long imbalances = 0;  // sessions that left something unbalanced

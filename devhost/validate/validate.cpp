@@ -130,7 +130,6 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
   ChildRun first = RunChild(test, options, self, 0);
   const ProgressReport& report = first.report;
   const ChildOutcome& outcome = first.outcome;
-  result.breaches = report.breaches;
   result.findings = report.findings;
   std::vector<std::string> facts;
   KeepNew(report.reproducers, &facts, &result.reproducers);
@@ -184,14 +183,12 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
        ++children) {
     ChildRun next = RunChild(test, options, self, last.report.lastSession);
     const ProgressReport& more = next.report;
-    for (size_t i = 0; i < more.breaches.size(); ++i) {
-      const std::string& b = more.breaches[i];
-      if (std::find(result.breaches.begin(), result.breaches.end(), b) !=
-          result.breaches.end())
-        continue;
-      result.breaches.push_back(b);
-      if (i < more.findings.size()) result.findings.push_back(more.findings[i]);
-    }
+    for (const ReportedFinding& f : more.findings)
+      if (std::none_of(result.findings.begin(), result.findings.end(),
+                       [&](const ReportedFinding& known) {
+                         return known.words == f.words;
+                       }))
+        result.findings.push_back(f);
     KeepNew(more.reproducers, &facts, &result.reproducers);
     result.sessions += more.sessions;
     result.injected += more.injected;
@@ -275,7 +272,6 @@ TestResult RunInProcess(const ValidationTest& test,
           .count();
   ProgressReport report = ReadProgress(progress);
   remove(progress.c_str());
-  result.breaches = report.breaches;
   result.findings = report.findings;
   result.sessions = report.sessions;
   result.injected = report.injected;

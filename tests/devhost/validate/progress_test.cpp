@@ -87,10 +87,9 @@ TEST_F(ProgressTest, AVerdictKeepsItsKindAndTheCallsOfItsSession) {
   EXPECT_EQ(report.findingCalls.size(), kCallsShown);
   EXPECT_EQ(report.imbalances, 1);
   // The breach as words and as a fact; the reproducer with what it shows.
-  ASSERT_EQ(report.breaches.size(), 1u);
-  EXPECT_EQ(report.breaches[0],
-            "hostile: unbalanced: 1 access reference(s) not given back");
   ASSERT_EQ(report.findings.size(), 1u);
+  EXPECT_EQ(report.findings[0].words,
+            "hostile: unbalanced: 1 access reference(s) not given back");
   EXPECT_EQ(report.findings[0].kind, "access-references-held");
   EXPECT_EQ(report.findings[0].subject, "1");
   EXPECT_EQ(report.findings[0].text, "1 access reference(s) not given back");

@@ -23,7 +23,7 @@ TEST(JsonReport, ReadsBackWhatWasWritten) {
   failed.status = TestStatus::kFailed;
   failed.seconds = 1.25;
   failed.reason = "tab\there, newline\nthere, \x01 and a quote \"";
-  failed.breaches = {"kept suite", "line\r\nbreak"};
+  failed.findings = {{"kept suite"}, {"line\r\nbreak"}};
   failed.sessions = 3;
   failed.injected = 4;
   failed.imbalances = 1;
@@ -37,7 +37,8 @@ TEST(JsonReport, ReadsBackWhatWasWritten) {
   const nlohmann::json& t = report["tests"][1];
   EXPECT_EQ(t["name"], "balance");
   EXPECT_EQ(t["reason"], failed.reason);
-  EXPECT_EQ(t["breaches"], nlohmann::json(failed.breaches));
+  EXPECT_EQ(t["breaches"],
+            nlohmann::json::array({"kept suite", "line\r\nbreak"}));
   EXPECT_EQ(t["seconds"], 1.25);
   EXPECT_EQ(report["summary"]["passed"], 1);
   EXPECT_EQ(report["summary"]["failed"], 1);
