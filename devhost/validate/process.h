@@ -22,6 +22,9 @@ std::string SelfPath();
 // A file name for a child's progress, unique to this process and `stem`.
 std::string TemporaryFile(const std::string& stem);
 
+// `arg` as one word a POSIX shell reads back unchanged.
+std::string ShellWord(const std::string& arg);
+
 // `arguments` (the program first) as one line a person pastes into this
 // machine's shell. Under Wine that is the Linux shell: paths on Wine's Z:
 // drive become Linux paths, and the line starts with the launcher that ran

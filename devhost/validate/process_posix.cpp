@@ -66,10 +66,7 @@ std::string TemporaryFile(const std::string& stem) {
 
 std::string ShellCommand(const std::vector<std::string>& arguments) {
   std::string line;
-  for (const std::string& arg : arguments) {
-    bool plain = !arg.empty() &&
-                 arg.find_first_of(" \t\"'\\$`!*?;&|<>()") == std::string::npos;
-    line += (line.empty() ? "" : " ") + (plain ? arg : "'" + arg + "'");
-  }
+  for (const std::string& arg : arguments)
+    line += (line.empty() ? "" : " ") + ShellWord(arg);
   return line;
 }

@@ -96,12 +96,6 @@ std::string LinuxPath(std::string arg) {
   return arg;
 }
 
-std::string ShellQuote(const std::string& arg) {
-  bool plain = !arg.empty() &&
-               arg.find_first_of(" \t\"'\\$`!*?;&|<>()") == std::string::npos;
-  return plain ? arg : "'" + arg + "'";
-}
-
 }  // namespace
 
 std::string ShellCommand(const std::vector<std::string>& arguments) {
@@ -114,8 +108,8 @@ std::string ShellCommand(const std::vector<std::string>& arguments) {
   char launcher[MAX_PATH * 2] = "";
   DWORD length =
       GetEnvironmentVariableA("QUASO_WINE_RUN", launcher, sizeof launcher);
-  line = length && length < sizeof launcher ? ShellQuote(launcher) : "wine";
+  line = length && length < sizeof launcher ? ShellWord(launcher) : "wine";
   for (const std::string& arg : arguments)
-    line += " " + ShellQuote(LinuxPath(arg));
+    line += " " + ShellWord(LinuxPath(arg));
   return line;
 }
