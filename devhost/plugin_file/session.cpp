@@ -138,15 +138,19 @@ HostError PluginSession::ChooseMenuItem(const std::string& name) {
   return Send(kCallerAiMenu, kSelectorAiGo, item);
 }
 
-HostError PluginSession::OpenMenus() {
-  HostError first = 0;
-  // Copied first: an item could be added while the messages run.
+std::vector<MenuItem*> PluginSession::ItemsToUpdate() const {
   std::vector<MenuItem*> items;
   for (const auto& item : host_.menus.items())
     if (item->plugin == host_.pluginRef() &&
         (item->options & kAiMenuWantsUpdate))
       items.push_back(item.get());
-  for (MenuItem* item : items) {
+  return items;
+}
+
+HostError PluginSession::OpenMenus() {
+  HostError first = 0;
+  // Copied first: an item could be added while the messages run.
+  for (MenuItem* item : ItemsToUpdate()) {
     HostError result = Send(kCallerAiMenu, kSelectorAiUpdate, item);
     if (first == 0) first = result;
   }

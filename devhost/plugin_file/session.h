@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "devhost/core/host.h"
 #include "devhost/plugin_file/loader.h"
@@ -53,6 +54,9 @@ class PluginSession {
   HostError ChooseMenuItem(const std::string& name);
   // The menus open: "AI Menu"/"AI Update" to each item that asked for it.
   HostError OpenMenus();
+  // The plug-in's items that asked for "AI Update"; empty when opening the
+  // menus sends it nothing.
+  std::vector<MenuItem*> ItemsToUpdate() const;
 
   // "SP Access"/"Unload", then the library goes; refused (false, error())
   // while the plug-in holds an access reference.

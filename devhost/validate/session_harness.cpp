@@ -150,13 +150,9 @@ HostError SessionRun::ApplicationStarted() {
 }
 
 HostError SessionRun::OpenMenus() {
-  bool sends = false;
-  for (const auto& item : host.menus.items())
-    sends = sends || (item->plugin == host.pluginRef() &&
-                      (item->options & kAiMenuWantsUpdate));
   // Menus without an item of the plug-in's that asks send it nothing, and
   // nothing is judged.
-  if (sends)
+  if (!session.ItemsToUpdate().empty())
     Take(HostAction::kMenuUpdate, HandleKind::kOwn,
          "the menus open: \"AI Menu\"/\"AI Update\"");
   else
