@@ -105,6 +105,21 @@ std::vector<std::string> Fields(const std::string& text) {
 
 }  // namespace
 
+std::string FactKey(const ::Finding& finding) {
+  return std::string(FindingKindName(finding.kind)) + " " + finding.subject;
+}
+
+bool NoteNewFacts(const std::vector<std::string>& facts,
+                  std::vector<std::string>* seen) {
+  bool news = false;
+  for (const std::string& fact : facts)
+    if (std::find(seen->begin(), seen->end(), fact) == seen->end()) {
+      seen->push_back(fact);
+      news = true;
+    }
+  return news;
+}
+
 ProgressReport ReadProgress(const std::string& file) {
   ProgressReport report;
   FILE* in = fopen(file.c_str(), "r");

@@ -88,6 +88,13 @@ struct ProgressReport {
   std::string reason;
 };
 
+// A finding as it is known across sessions and children: its kind and
+// subject ("block-not-freed globals").
+std::string FactKey(const ::Finding& finding);
+// Adds to *seen those of `facts` it lacks; true when there was one.
+bool NoteNewFacts(const std::vector<std::string>& facts,
+                  std::vector<std::string>* seen);
+
 // How many calls around a finding are shown.
 inline constexpr size_t kCallsShown = 12;
 

@@ -314,16 +314,9 @@ bool SessionHarness::Run(const std::string& description,
   }
   // A reproducer is kept for each session that shows a finding (its kind
   // and subject) no session before it in this test showed.
-  bool news = false;
   std::vector<std::string> facts;
-  for (const Finding& f : found) {
-    std::string fact = std::string(FindingKindName(f.kind)) + " " + f.subject;
-    facts.push_back(fact);
-    if (std::find(facts_.begin(), facts_.end(), fact) == facts_.end()) {
-      facts_.push_back(fact);
-      news = true;
-    }
-  }
+  for (const Finding& f : found) facts.push_back(FactKey(f));
+  bool news = NoteNewFacts(facts, &facts_);
   reproducer.Finish(found, news);
   if (news && reproducer.kept()) progress_.Reproducer(reproducer.path(), facts);
   if (breaches.empty()) return true;

@@ -50,15 +50,8 @@ std::string Where(const ProgressReport& report) {
 void KeepNew(
     const std::vector<std::pair<std::string, std::vector<std::string>>>& kept,
     std::vector<std::string>* facts, std::vector<std::string>* paths) {
-  for (const auto& [path, shows] : kept) {
-    bool news = false;
-    for (const std::string& fact : shows)
-      if (std::find(facts->begin(), facts->end(), fact) == facts->end()) {
-        facts->push_back(fact);
-        news = true;
-      }
-    if (news) paths->push_back(path);
-  }
+  for (const auto& [path, shows] : kept)
+    if (NoteNewFacts(shows, facts)) paths->push_back(path);
 }
 
 struct ChildRun {
