@@ -4,65 +4,76 @@
 #include "host/types.h"
 
 // Callers.
-inline constexpr char kCallerSpAccess[] = "SP Access";
-inline constexpr char kCallerSpInterface[] = "SP Interface";
-inline constexpr char kCallerAiMenu[] = "AI Menu";
-inline constexpr char kCallerAiNotifier[] = "AI Notifier";
+HOST_TEXT(kCallerSpAccess, "SP Access");
+HOST_TEXT(kCallerSpInterface, "SP Interface");
+HOST_TEXT(kCallerAiMenu, "AI Menu");
+HOST_TEXT(kCallerAiNotifier, "AI Notifier");
 
 // Selectors.
-inline constexpr char kSelectorUnload[] = "Unload";
-inline constexpr char kSelectorReload[] = "Reload";
-inline constexpr char kSelectorStartup[] = "Startup";
-inline constexpr char kSelectorAbout[] = "About";
-inline constexpr char kSelectorShutdown[] = "Shutdown";
-inline constexpr char kSelectorAiGo[] = "AI Go";
-inline constexpr char kSelectorAiUpdate[] = "AI Update";
-inline constexpr char kSelectorAiNotify[] = "AI Notify";
+HOST_TEXT(kSelectorUnload, "Unload");
+HOST_TEXT(kSelectorReload, "Reload");
+HOST_TEXT(kSelectorStartup, "Startup");
+HOST_TEXT(kSelectorAbout, "About");
+HOST_TEXT(kSelectorShutdown, "Shutdown");
+HOST_TEXT(kSelectorAiGo, "AI Go");
+HOST_TEXT(kSelectorAiUpdate, "AI Update");
+HOST_TEXT(kSelectorAiNotify, "AI Notify");
 
-// Suites, with the versions this plug-in asks for.
-inline constexpr char kSpBlocksSuite[] = "SP Blocks Suite";
-inline constexpr int32_t kSpBlocksSuiteVersion = 2;
-inline constexpr char kAiMdMemorySuite[] = "AI MdMemory Suite";
-inline constexpr int32_t kAiMdMemorySuiteVersion = 1;
-inline constexpr char kSpAccessSuite[] = "SP Access Suite";
-inline constexpr int32_t kSpAccessSuiteVersion = 3;
-inline constexpr char kAiPreferenceSuite[] = "AI Preference Suite";
-inline constexpr int32_t kAiPreferenceSuiteVersion = 2;
-inline constexpr char kAiContextSuite[] = "AI Context Suite";
-inline constexpr int32_t kAiContextSuiteVersion = 3;
-inline constexpr char kAsLibSuite[] = "AS Lib Suite";
-inline constexpr int32_t kAsLibSuiteVersion = 1;
-inline constexpr char kAiRuntimeSuite[] = "AI Runtime Suite";
-inline constexpr int32_t kAiRuntimeSuiteVersion = 7;
-inline constexpr char kAiUserSuite[] = "AI User Suite";
-inline constexpr int32_t kAiUserSuiteVersion = 5;
-inline constexpr char kAiMenuSuite[] = "AI Menu Suite";
-inline constexpr int32_t kAiMenuSuiteVersion = 7;
-inline constexpr char kAiNotifierSuite[] = "AI Notifier Suite";
-inline constexpr int32_t kAiNotifierSuiteVersion = 2;
-inline constexpr char kAdmBasicSuite[] = "ADM Basic Suite";
-inline constexpr int32_t kAdmBasicSuiteVersion = 2;
-inline constexpr char kAdmDialogSuite[] = "ADM Dialog Suite";
-inline constexpr int32_t kAdmDialogSuiteVersion = 3;
-inline constexpr char kAdmDialogGroupSuite[] = "ADM Dialog Group Suite";
-inline constexpr int32_t kAdmDialogGroupSuiteVersion = 1;
-inline constexpr char kAdmItemSuite[] = "ADM Item Suite";
-inline constexpr int32_t kAdmItemSuiteVersion = 4;
-inline constexpr char kAdmIconSuite[] = "ADM Icon Suite";
-inline constexpr int32_t kAdmIconSuiteVersion = 1;
+// Suites, each with the one version of it that this interface describes.
+HOST_TEXT(kSpBlocksSuite, "SP Blocks Suite");
+HOST_NUMBER(int32_t, kSpBlocksSuiteVersion, 2);
+HOST_TEXT(kAiMdMemorySuite, "AI MdMemory Suite");
+HOST_NUMBER(int32_t, kAiMdMemorySuiteVersion, 1);
+HOST_TEXT(kSpAccessSuite, "SP Access Suite");
+HOST_NUMBER(int32_t, kSpAccessSuiteVersion, 3);
+HOST_TEXT(kAiPreferenceSuite, "AI Preference Suite");
+HOST_NUMBER(int32_t, kAiPreferenceSuiteVersion, 2);
+HOST_TEXT(kAiContextSuite, "AI Context Suite");
+HOST_NUMBER(int32_t, kAiContextSuiteVersion, 3);
+HOST_TEXT(kAsLibSuite, "AS Lib Suite");
+HOST_NUMBER(int32_t, kAsLibSuiteVersion, 1);
+HOST_TEXT(kAiRuntimeSuite, "AI Runtime Suite");
+HOST_NUMBER(int32_t, kAiRuntimeSuiteVersion, 7);
+HOST_TEXT(kAiUserSuite, "AI User Suite");
+HOST_NUMBER(int32_t, kAiUserSuiteVersion, 5);
+HOST_TEXT(kAiMenuSuite, "AI Menu Suite");
+HOST_NUMBER(int32_t, kAiMenuSuiteVersion, 7);
+HOST_TEXT(kAiNotifierSuite, "AI Notifier Suite");
+HOST_NUMBER(int32_t, kAiNotifierSuiteVersion, 2);
+HOST_TEXT(kAdmBasicSuite, "ADM Basic Suite");
+HOST_NUMBER(int32_t, kAdmBasicSuiteVersion, 2);
+HOST_TEXT(kAdmDialogSuite, "ADM Dialog Suite");
+HOST_NUMBER(int32_t, kAdmDialogSuiteVersion, 3);
+HOST_TEXT(kAdmDialogGroupSuite, "ADM Dialog Group Suite");
+HOST_NUMBER(int32_t, kAdmDialogGroupSuiteVersion, 1);
+HOST_TEXT(kAdmItemSuite, "ADM Item Suite");
+HOST_NUMBER(int32_t, kAdmItemSuiteVersion, 4);
+HOST_TEXT(kAdmIconSuite, "ADM Icon Suite");
+HOST_NUMBER(int32_t, kAdmIconSuiteVersion, 1);
 
 // Notification types.
-inline constexpr char kAiApplicationStartedNotifier[] =
-    "AI Application Started Notifier";
+HOST_TEXT(kAiApplicationStartedNotifier, "AI Application Started Notifier");
 
-// Error codes with a meaning of their own. Four-character codes put the
-// first character in the most significant byte.
-inline constexpr HostError kErrorStop = 0x53544F50;             // 'STOP'
-inline constexpr HostError kErrorAlreadyReported = 0x53214664;  // 'S!Fd'
+// Error codes. 0 is success; four-character codes put the first character
+// in the most significant byte.
+// A plug-in's code the host receives but never shows the user.
+HOST_NUMBER(HostError, kErrorAlreadyReported, 0x53214664);  // 'S!Fd'
+// A plug-in's code that stops an operation without reporting it.
+HOST_NUMBER(HostError, kErrorStop, 0x53544F50);  // 'STOP'
+// The host: SpAcquireSuite of a suite or version it does not offer.
+HOST_NUMBER(HostError, kHostErrSuiteNotFound, 0x21536E66);  // '!Snf'
+// The host: a null or malformed argument, or a call out of order.
+HOST_NUMBER(HostError, kHostErrBadParameter, 0x5061723F);  // 'Par?'
+// The host: nothing by that name or handle (a preference never stored, an
+// item or context that is not there); the caller's value is left as it was.
+HOST_NUMBER(HostError, kHostErrNotFound, 0x214E6F46);  // '!NoF'
+// The host, or a plug-in: memory is short; the ordinary error of this
+// interface.
+HOST_NUMBER(HostError, kHostErrOutOfMemory, -108);
 
 // Dialog styles.
-inline constexpr int32_t kAdmStyleModal = 0;
-inline constexpr int32_t kAdmStyleFloatingDockable = 3;
+HOST_NUMBER(int32_t, kAdmStyleModal, 0);
+HOST_NUMBER(int32_t, kAdmStyleFloatingDockable, 3);
 
 // Menu item options.
-inline constexpr int32_t kAiMenuWantsUpdate = 1;
+HOST_NUMBER(int32_t, kAiMenuWantsUpdate, 1);

@@ -1,8 +1,14 @@
-// Host suites as the plug-in sees them: tables of cdecl functions, handed out
-// by name and version through SpAcquireSuite. Entry N is the N-th pointer;
-// slots this plug-in never calls are reserved so that every called entry sits
-// at its number. The host owns every table; a table stays valid while the
+// Host suites as a plug-in sees them: tables of cdecl functions, handed out
+// by name and version through SpAcquireSuite. Entry N is the N-th pointer.
+// A slot named reservedN holds a function this interface does not describe:
+// a plug-in must not call it, and it is there so that every described entry
+// sits at its number. The host owns every table; a table stays valid while the
 // suite is held. All functions run on the host's user-interface thread.
+//
+// What a function answers: 0 for success, and the codes its comment names
+// (host/names.h). Besides those, any function answering a HostError may
+// fail with any code a host chooses (kHostErrOutOfMemory above all), having
+// done nothing; a plug-in hands such a code on or reports it.
 #pragma once
 
 #include <stddef.h>
@@ -11,10 +17,12 @@
 
 // Comes in every HostMessage; callable for the length of that call.
 struct SpBasicSuite {
-  // Acquires suite `name` at `version` into *suite; 0 and a table, or a code.
+  // Acquires suite `name` at `version` into *suite; 0 and a table, or
+  // kHostErrSuiteNotFound when the host offers no such suite or version.
   HostError(HOST_API* SpAcquireSuite)(const char* name, int32_t version,
                                       const void** suite);
-  // Gives back one hold of suite `name` at `version`.
+  // Gives back one hold of suite `name` at `version`; kHostErrNotFound
+  // when the caller holds none.
   HostError(HOST_API* SpReleaseSuite)(const char* name, int32_t version);
   // Nonzero only if the two NUL-terminated strings are equal.
   HostBoolean(HOST_API* SpIsEqual)(const char* a, const char* b);
@@ -26,14 +34,17 @@ struct SpBlocksSuite {
   // freed and belongs to the caller. Contents are undefined.
   HostError(HOST_API* SpAllocateBlock)(int32_t size, const char* name,
                                        void** block);
-  // Frees a block from SpAllocateBlock.
+  // Frees a block from SpAllocateBlock; kHostErrNotFound for anything
+  // else.
   HostError(HOST_API* SpFreeBlock)(void* block);
 };
+typedef struct SpBlocksSuite SpBlocksSuite;
 
-// "AI MdMemory Suite" 1: held, never called.
+// "AI MdMemory Suite" 1: no function of it is described; a plug-in may hold it.
 struct AiMdMemorySuite {
   HostReservedProc reserved0;
 };
+typedef struct AiMdMemorySuite AiMdMemorySuite;
 
 // "SP Access Suite" 3.
 struct SpAccessSuite {
@@ -41,12 +52,15 @@ struct SpAccessSuite {
   // plug-in's library loaded while any reference is held.
   HostError(HOST_API* SpAcquirePlugin)(HostPluginRef plugin,
                                        HostAccessRef* access);
-  // Gives back a reference from SpAcquirePlugin.
+  // Gives back a reference from SpAcquirePlugin; kHostErrNotFound for
+  // anything else.
   HostError(HOST_API* SpReleasePlugin)(HostAccessRef access);
 };
+typedef struct SpAccessSuite SpAccessSuite;
 
 // "AI Preference Suite" 2. Values live under a prefix and a key; a read
-// leaves the caller's value untouched when nothing is stored.
+// answers kHostErrNotFound and leaves the caller's value untouched when
+// nothing is stored there.
 struct AiPreferenceSuite {
   HostReservedProc reserved0;
   // Stores a boolean.
@@ -73,6 +87,7 @@ struct AiPreferenceSuite {
   HostError(HOST_API* AiPutPointPref)(const char* prefix, const char* key,
                                       const HostPoint* value);
 };
+typedef struct AiPreferenceSuite AiPreferenceSuite;
 
 // "AI Context Suite" 3.
 struct AiContextSuite {
@@ -81,8 +96,11 @@ struct AiContextSuite {
   HostError(HOST_API* AiPushAppContext)(HostPluginRef plugin,
                                         HostAppContext* context);
   // Closes a context from AiPushAppContext; contexts close in nested order.
+  // kHostErrBadParameter for a context with an inner one still open,
+  // kHostErrNotFound for one that is not open.
   HostError(HOST_API* AiPopAppContext)(HostAppContext context);
 };
+typedef struct AiContextSuite AiContextSuite;
 
 // "AS Lib Suite" 1.
 struct AsLibSuite {
@@ -90,11 +108,13 @@ struct AsLibSuite {
   // Copies `source` with its terminator into `destination`, which must hold it.
   HostError(HOST_API* AsCopyString)(char* destination, const char* source);
 };
+typedef struct AsLibSuite AsLibSuite;
 
-// "AI Runtime Suite" 7: held, never called.
+// "AI Runtime Suite" 7: no function of it is described; a plug-in may hold it.
 struct AiRuntimeSuite {
   HostReservedProc reserved0;
 };
+typedef struct AiRuntimeSuite AiRuntimeSuite;
 
 // "AI User Suite" 5. Length-prefixed texts: a count byte, then the characters.
 struct AiUserSuite {
@@ -106,6 +126,7 @@ struct AiUserSuite {
   // Reads the decimal value of a length-prefixed text into *value.
   HostError(HOST_API* AiTextToReal)(const unsigned char* text, float* value);
 };
+typedef struct AiUserSuite AiUserSuite;
 
 // "AI Menu Suite" 7.
 struct AiMenuSuite {
@@ -119,6 +140,7 @@ struct AiMenuSuite {
   HostError(HOST_API* AiCheckMenuItem)(HostMenuItemHandle item,
                                        HostBoolean checked);
 };
+typedef struct AiMenuSuite AiMenuSuite;
 
 // "AI Notifier Suite" 2.
 struct AiNotifierSuite {
@@ -128,6 +150,7 @@ struct AiNotifierSuite {
                                      const char* type,
                                      HostNotifierHandle* notifier);
 };
+typedef struct AiNotifierSuite AiNotifierSuite;
 
 // "ADM Basic Suite" 2.
 struct AdmBasicSuite {
@@ -144,6 +167,7 @@ struct AdmBasicSuite {
   // Writes the screen area where palettes are placed into *area.
   void(HOST_API* AdmGetPaletteArea)(HostRect* area);
 };
+typedef struct AdmBasicSuite AdmBasicSuite;
 
 // "ADM Dialog Suite" 3.
 struct AdmDialogSuite {
@@ -186,6 +210,7 @@ struct AdmDialogSuite {
   // dialog.
   AdmItemRef(HOST_API* AdmDialogGetItem)(AdmDialogRef dialog, int32_t itemId);
 };
+typedef struct AdmDialogSuite AdmDialogSuite;
 
 // "ADM Dialog Group Suite" 1.
 struct AdmDialogGroupSuite {
@@ -199,6 +224,7 @@ struct AdmDialogGroupSuite {
   void(HOST_API* AdmGroupSetInfo)(AdmDialogRef dialog, const char* groupName,
                                   int32_t positionCode);
 };
+typedef struct AdmDialogGroupSuite AdmDialogGroupSuite;
 
 // "ADM Item Suite" 4.
 struct AdmItemSuite {
@@ -213,15 +239,18 @@ struct AdmItemSuite {
   // Sets the item's text; the text is copied.
   void(HOST_API* AdmItemSetText)(AdmItemRef item, const char* text);
 };
+typedef struct AdmItemSuite AdmItemSuite;
 
-// "ADM Icon Suite" 1: held, never called.
+// "ADM Icon Suite" 1: no function of it is described; a plug-in may hold it.
 struct AdmIconSuite {
   HostReservedProc reserved0;
 };
+typedef struct AdmIconSuite AdmIconSuite;
 
-#define HOST_ENTRY(suite, member, n)                                       \
-  static_assert(offsetof(suite, member) == (n) * sizeof(HostReservedProc), \
-                #suite "::" #member " sits at entry " #n)
+#define HOST_ENTRY(suite, member, n)                             \
+  HOST_STATIC_ASSERT(                                            \
+      offsetof(suite, member) == (n) * sizeof(HostReservedProc), \
+      #suite "::" #member " sits at entry " #n)
 HOST_ENTRY(SpBasicSuite, SpIsEqual, 2);
 HOST_ENTRY(SpBlocksSuite, SpFreeBlock, 1);
 HOST_ENTRY(SpAccessSuite, SpReleasePlugin, 1);

@@ -3,6 +3,37 @@
 
 #include <stdint.h>
 
+// Declarations for C and C++ alike. In C a record is named through the
+// typedef beside it; in C++ the typedef names the same type.
+#ifdef __cplusplus
+#define HOST_STATIC_ASSERT(condition, text) static_assert(condition, text)
+#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#define HOST_STATIC_ASSERT(condition, text) _Static_assert(condition, text)
+#else
+// C99: an array of negative size where the condition fails.
+#define HOST_STATIC_ASSERT_AT2(condition, line) \
+  typedef char host_static_assert_##line[(condition) ? 1 : -1]
+#define HOST_STATIC_ASSERT_AT(condition, line) \
+  HOST_STATIC_ASSERT_AT2(condition, line)
+#define HOST_STATIC_ASSERT(condition, text) \
+  HOST_STATIC_ASSERT_AT(condition, __LINE__)
+#endif
+
+// Names and numbers of the interface: in C++ typed constants, in C a text
+// array and an enumeration constant, so both read `kSpBlocksSuite`.
+#if defined(__GNUC__)
+#define HOST_MAYBE_UNUSED __attribute__((unused))
+#else
+#define HOST_MAYBE_UNUSED
+#endif
+#ifdef __cplusplus
+#define HOST_TEXT(name, text) inline constexpr char name[] = text
+#define HOST_NUMBER(type, name, value) inline constexpr type name = value
+#else
+#define HOST_TEXT(name, text) static const char name[] HOST_MAYBE_UNUSED = text
+#define HOST_NUMBER(type, name, value) enum { name = (value) }
+#endif
+
 // Every suite function and every procedure handed to the host is cdecl.
 #if defined(_WIN32) && defined(__i386__)
 #define HOST_API __cdecl
@@ -27,6 +58,9 @@ typedef struct AdmDialogOpaque* AdmDialogRef;
 typedef struct AdmItemOpaque* AdmItemRef;
 typedef struct AdmNotifierOpaque* AdmNotifierRef;
 
+// The basic suite every message carries (host/suites.h).
+typedef struct SpBasicSuite SpBasicSuite;
+
 // Screen rectangle in the dialog manager's coordinates, 16 bytes.
 struct HostRect {
   int32_t left;
@@ -34,12 +68,14 @@ struct HostRect {
   int32_t right;
   int32_t bottom;
 };
+typedef struct HostRect HostRect;
 
 // Screen point: horizontal, then vertical, 8 bytes.
 struct HostPoint {
   int32_t h;
   int32_t v;
 };
+typedef struct HostPoint HostPoint;
 
 // What the menu suite needs to add an item: the group name (NUL-terminated)
 // and the item text (length-prefixed).
@@ -47,6 +83,7 @@ struct HostMenuRecord {
   const char* group;
   const unsigned char* text;
 };
+typedef struct HostMenuRecord HostMenuRecord;
 
 // Procedures a plug-in hands to the dialog manager.
 typedef HostError(HOST_API* AdmInitProc)(AdmDialogRef dialog);
