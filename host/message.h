@@ -10,7 +10,7 @@ struct HostMessage {
   HostPluginRef pluginRef;  // the host's handle for this plug-in
   void* globals;            // plug-in state parked here across an unload
   const struct SpBasicSuite* basicSuite;  // valid for the length of the call
-  union {
+  HOST_ANONYMOUS_UNION {
     HostMenuItemHandle menuItem;  // "AI Menu" messages only
     HostNotifierHandle notifier;  // "AI Notifier" messages only
   };
@@ -33,6 +33,23 @@ HOST_STATIC_ASSERT(sizeof(HostPluginRef) == 4 && sizeof(void*) == 4 &&
                        sizeof(HostMenuItemHandle) == 4,
                    "message fields are 32 bits wide");
 HOST_STATIC_ASSERT(sizeof(HostMessage) == 20, "message record is 20 bytes");
+#endif
+
+// Marks the definition of a plug-in's entry point: C linkage, so that its
+// name is the one the property list gives, and exported where a build hides
+// symbols by default. Write it before the definition:
+//   HOST_EXPORT HostError HOST_API PluginMain(const char* caller,
+//                                             const char* selector,
+//                                             HostMessage* message) {...}
+#ifdef __cplusplus
+#define HOST_EXTERN_C extern "C"
+#else
+#define HOST_EXTERN_C
+#endif
+#if defined(__GNUC__) && !defined(_WIN32)
+#define HOST_EXPORT HOST_EXTERN_C __attribute__((visibility("default")))
+#else
+#define HOST_EXPORT HOST_EXTERN_C
 #endif
 
 // The plug-in's one export: answers a host message with an error code.

@@ -34,6 +34,15 @@
 #define HOST_NUMBER(type, name, value) enum { name = (value) }
 #endif
 
+// A union without a name, read through its members directly: standard from
+// C11 and in C++; C99 compilers of the GNU family take it as an extension.
+#if !defined(__cplusplus) && defined(__GNUC__) && \
+    (!defined(__STDC_VERSION__) || __STDC_VERSION__ < 201112L)
+#define HOST_ANONYMOUS_UNION __extension__ union
+#else
+#define HOST_ANONYMOUS_UNION union
+#endif
+
 // Every suite function and every procedure handed to the host is cdecl.
 #if defined(_WIN32) && defined(__i386__)
 #define HOST_API __cdecl
