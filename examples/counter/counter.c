@@ -98,7 +98,7 @@ static HostError Shutdown(HostMessage* message) {
 
 /* Decimal text of a count that is never negative. */
 static void CountText(int32_t count, char* text) {
-  static const char kLead[] = "Chosen ";
+  static const char kLead[] = "Count: ";
   char digits[12];
   int length = 0;
   int at = 0;
@@ -109,7 +109,6 @@ static void CountText(int32_t count, char* text) {
   } while (count > 0);
   for (i = 0; kLead[i]; ++i) text[at++] = kLead[i];
   while (length > 0) text[at++] = digits[--length];
-  for (i = 0; " times"[i]; ++i) text[at++] = " times"[i];
   text[at] = '\0';
 }
 
