@@ -7,6 +7,7 @@
 
 #include "devhost/formats/file_path.h"
 #include "devhost/program/program.h"
+#include "devhost/program/templates_from_rc.h"
 #include "devhost/validate/validate.h"
 #ifdef _WIN32
 #include <windows.h>
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
 #endif
     return RunValidate(argc - 1, argv + 1);
   }
+  if (argc > 1 && std::string(argv[1]) == "templates-from-rc")
+    return RunTemplatesFromRc(argc - 1, argv + 1);
 #ifdef _WIN32
   SetUnhandledExceptionFilter(ReportTheCrash);
   // The narrow command line holds only what the code page can: the names
