@@ -1,28 +1,89 @@
 # quaso_add_validation(NAME PLUGIN [STRICTNESS n] [SEED n] [TIMEOUT seconds]
 #                      [HOST target-or-path] [PLUGIN_ENV variable]
-#                      [TESTS name...] [SINGLE] [JUNIT folder])
+#                      [TESTS name...] [SINGLE] [HOSTILE] [JUNIT folder])
 #
 # Registers a validation of PLUGIN (a target or a path) as CTest tests, one
 # per validator test, named NAME.<test>; with SINGLE, as one test NAME that
 # runs them all in one validator run (where starting a program is dear, as
 # under Wine). HOST is the development host that
-# runs it (default: the quaso-devhost target); a cross build runs it through
+# runs it (default: the installed kit's quaso::devhost, else the
+# quaso-devhost target of this build); a cross build runs it through
 # CMAKE_CROSSCOMPILING_EMULATOR. With PLUGIN_ENV, the environment variable of
 # that name, when set while the tests run, names the plug-in instead. The
 # seed defaults to 1 so that a run can be repeated; the strictness to 5.
 # With JUNIT, each CTest test also writes its JUnit XML report to
-# folder/<CTest test name>.xml, for a CI dashboard to collect.
+# folder/<CTest test name>.xml, for a CI dashboard to collect. HOSTILE runs
+# the validator as a hostile host (--hostile).
+#
+# quaso_add_session(NAME PLUGIN SCRIPT file [HOST target-or-path]
+#                   [ARGS argument...])
+#
+# Registers the CTest test NAME: the host runs the session script SCRIPT
+# (relative to the current source folder) on PLUGIN with the preferences in
+# memory, and fails when an expectation fails. The native build, without
+# windows, counts a snapshot step as skipped; ARGS go to the host before
+# the plug-in.
 set(QUASO_VALIDATION_TESTS load life_cycle balance fault_sweep withheld_suites
     random_messages host_quirks)
 set(QUASO_RUN_WITH_PLUGIN ${CMAKE_CURRENT_LIST_DIR}/run_with_plugin.cmake)
 
+# The host a test runs: HOST as given, or the kit's, or this build's.
+function(_quaso_host var given caller)
+  if(given)
+    set(host ${given})
+  elseif(TARGET quaso::devhost)
+    set(host quaso::devhost)
+  elseif(TARGET quaso-devhost)
+    set(host quaso-devhost)
+  else()
+    message(FATAL_ERROR "${caller}: no development host to run it with; use "
+      "find_package(QuasoKit) first, or give HOST")
+  endif()
+  if(TARGET ${host})
+    set(host $<TARGET_FILE:${host}>)
+  endif()
+  set(${var} ${host} PARENT_SCOPE)
+endfunction()
+
+function(quaso_add_session name plugin)
+  cmake_parse_arguments(S "" "SCRIPT;HOST" "ARGS" ${ARGN})
+  if(S_UNPARSED_ARGUMENTS OR NOT S_SCRIPT)
+    message(FATAL_ERROR "quaso_add_session(${name} ${plugin} ...): give the "
+      "session script as SCRIPT file (and only HOST and ARGS besides)")
+  endif()
+  get_filename_component(script "${S_SCRIPT}" ABSOLUTE
+                         BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT EXISTS "${script}")
+    message(FATAL_ERROR "quaso_add_session(${name} ${plugin} SCRIPT "
+      "${S_SCRIPT}): there is no file ${script}; write the session script "
+      "(docs/session-scripts.md) or correct the path")
+  endif()
+  _quaso_host(host "${S_HOST}" "quaso_add_session(${name})")
+  set(path ${plugin})
+  if(TARGET ${plugin})
+    set(path $<TARGET_FILE:${plugin}>)
+  endif()
+  set(args --quiet --no-preferences --snapshots
+      ${CMAKE_CURRENT_BINARY_DIR}/${name}-snapshots)
+  if(NOT WIN32)
+    list(APPEND args --skip-window-steps)
+  endif()
+  list(APPEND args ${S_ARGS} --script ${script} @PLUGIN@)
+  string(JOIN "|" args ${args})
+  string(REPLACE ";" "|" emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} "-DPROGRAM=${host}" "-DEMULATOR=${emulator}"
+            "-DPLUGIN=${path}" "-DARGS=${args}" -P ${QUASO_RUN_WITH_PLUGIN})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+endfunction()
+
 function(quaso_add_validation name plugin)
-  cmake_parse_arguments(V "SINGLE" "STRICTNESS;SEED;TIMEOUT;HOST;PLUGIN_ENV;JUNIT"
+  cmake_parse_arguments(V "SINGLE;HOSTILE" "STRICTNESS;SEED;TIMEOUT;HOST;PLUGIN_ENV;JUNIT"
                         "TESTS" ${ARGN})
   if(V_JUNIT)
     file(MAKE_DIRECTORY ${V_JUNIT})
   endif()
-  foreach(default STRICTNESS=5 SEED=1 TIMEOUT=30 HOST=quaso-devhost)
+  foreach(default STRICTNESS=5 SEED=1 TIMEOUT=30)
     string(REPLACE "=" ";" pair ${default})
     list(GET pair 0 key)
     list(GET pair 1 value)
@@ -37,9 +98,10 @@ function(quaso_add_validation name plugin)
   if(TARGET ${plugin})
     set(path $<TARGET_FILE:${plugin}>)
   endif()
-  set(host ${V_HOST})
-  if(TARGET ${V_HOST})
-    set(host $<TARGET_FILE:${V_HOST}>)
+  _quaso_host(host "${V_HOST}" "quaso_add_validation(${name})")
+  set(hostile "")
+  if(V_HOSTILE)
+    set(hostile "--hostile|")
   endif()
   # A list would be split by add_test; the runner joins it back.
   string(REPLACE ";" "|" emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
@@ -67,7 +129,7 @@ function(quaso_add_validation name plugin)
     add_test(NAME ${test_name}
       COMMAND ${CMAKE_COMMAND} "-DPROGRAM=${host}" "-DEMULATOR=${emulator}"
               "-DPLUGIN=${path}" "-DPLUGIN_ENV=${V_PLUGIN_ENV}"
-              "-DARGS=validate|${only}--seed|${V_SEED}|--strictness|${V_STRICTNESS}|--timeout|${V_TIMEOUT}|@PLUGIN@"
+              "-DARGS=validate|${only}${hostile}--seed|${V_SEED}|--strictness|${V_STRICTNESS}|--timeout|${V_TIMEOUT}|@PLUGIN@"
               -P ${QUASO_RUN_WITH_PLUGIN})
     # The validator's own limit ends a hung test; this one is a backstop.
     math(EXPR limit "(${V_TIMEOUT} + 30) * ${count}")
