@@ -49,6 +49,12 @@ row(entry_static build C
 row(entry_with_cxx_linkage build "C CXX"
     "quaso_add_plugin(TARGET Bad ENTRY CxxMain SOURCES cxx.cpp)"
     "${call} ENTRY CxxMain\\): CxxMain has C\\+\\+ linkage .*declare it extern \"C\"")
+# A shared object's version script hides it; a .aip would export it.
+if(TOOLCHAIN)
+  row(second_export build C
+      "quaso_add_plugin(TARGET Bad ENTRY GoodMain SOURCES extra.c)"
+      "${call} ENTRY GoodMain\\): the plug-in exports Extra besides GoodMain")
+endif()
 if(TOOLCHAIN)
   set(bad_line "bad.rc:[45]")  # windres names the token after the fault
 else()
