@@ -70,6 +70,9 @@ HOST_NUMBER(HostError, kHostErrNotFound, 0x214E6F46);  // '!NoF'
 // The host, or a plug-in: memory is short; the ordinary error of this
 // interface.
 HOST_NUMBER(HostError, kHostErrOutOfMemory, -108);
+// The host: a reserved slot of a suite was called; the host describes no
+// function there and did nothing.
+HOST_NUMBER(HostError, kHostErrNotImplemented, 0x21496D70);  // '!Imp'
 
 // Dialog styles.
 HOST_NUMBER(int32_t, kAdmStyleModal, 0);

@@ -2,7 +2,8 @@
 // by name and version through SpAcquireSuite. Entry N is the N-th pointer.
 // A slot named reservedN holds a function this interface does not describe:
 // a plug-in must not call it, and it is there so that every described entry
-// sits at its number. The host owns every table; a table stays valid while the
+// sits at its number. A host may answer such a call kHostErrNotImplemented,
+// having done nothing. The host owns every table; a table stays valid while the
 // suite is held. All functions run on the host's user-interface thread.
 //
 // What a function answers: 0 for success, and the codes its comment names
@@ -18,11 +19,12 @@
 // Comes in every HostMessage; callable for the length of that call.
 struct SpBasicSuite {
   // Acquires suite `name` at `version` into *suite; 0 and a table, or
-  // kHostErrSuiteNotFound when the host offers no such suite or version.
+  // kHostErrSuiteNotFound when the host offers no such suite or version
+  // (kHostErrBadParameter for a null name or `suite`).
   HostError(HOST_API* SpAcquireSuite)(const char* name, int32_t version,
                                       const void** suite);
   // Gives back one hold of suite `name` at `version`; kHostErrNotFound
-  // when the caller holds none.
+  // when the caller holds none, kHostErrBadParameter for a null name.
   HostError(HOST_API* SpReleaseSuite)(const char* name, int32_t version);
   // Nonzero only if the two NUL-terminated strings are equal.
   HostBoolean(HOST_API* SpIsEqual)(const char* a, const char* b);
@@ -32,6 +34,8 @@ struct SpBasicSuite {
 struct SpBlocksSuite {
   // Allocates `size` bytes named `name` into *block; the block lives until
   // freed and belongs to the caller. Contents are undefined.
+  // kHostErrOutOfMemory when there is no room, kHostErrBadParameter for a
+  // negative size or a null `block`.
   HostError(HOST_API* SpAllocateBlock)(int32_t size, const char* name,
                                        void** block);
   // Frees a block from SpAllocateBlock; kHostErrNotFound for anything
@@ -50,6 +54,8 @@ typedef struct AiMdMemorySuite AiMdMemorySuite;
 struct SpAccessSuite {
   // Takes an access reference on a plug-in into *access; the host keeps the
   // plug-in's library loaded while any reference is held.
+  // kHostErrBadParameter for a plug-in that is not the caller's or a null
+  // `access`.
   HostError(HOST_API* SpAcquirePlugin)(HostPluginRef plugin,
                                        HostAccessRef* access);
   // Gives back a reference from SpAcquirePlugin; kHostErrNotFound for
@@ -60,7 +66,8 @@ typedef struct SpAccessSuite SpAccessSuite;
 
 // "AI Preference Suite" 2. Values live under a prefix and a key; a read
 // answers kHostErrNotFound and leaves the caller's value untouched when
-// nothing is stored there.
+// nothing is stored there. Every function answers kHostErrBadParameter for
+// a null prefix, key or value.
 struct AiPreferenceSuite {
   HostReservedProc reserved0;
   // Stores a boolean.
@@ -92,7 +99,8 @@ typedef struct AiPreferenceSuite AiPreferenceSuite;
 // "AI Context Suite" 3.
 struct AiContextSuite {
   HostReservedProc reserved0;
-  // Opens an application context for `plugin` into *context.
+  // Opens an application context for `plugin` into *context;
+  // kHostErrBadParameter for a null plug-in or `context`.
   HostError(HOST_API* AiPushAppContext)(HostPluginRef plugin,
                                         HostAppContext* context);
   // Closes a context from AiPushAppContext; contexts close in nested order.
@@ -105,7 +113,8 @@ typedef struct AiContextSuite AiContextSuite;
 // "AS Lib Suite" 1.
 struct AsLibSuite {
   HostReservedProc reserved0[6];
-  // Copies `source` with its terminator into `destination`, which must hold it.
+  // Copies `source` with its terminator into `destination`, which must hold
+  // it; kHostErrBadParameter for a null one.
   HostError(HOST_API* AsCopyString)(char* destination, const char* source);
 };
 typedef struct AsLibSuite AsLibSuite;
@@ -120,10 +129,12 @@ typedef struct AiRuntimeSuite AiRuntimeSuite;
 struct AiUserSuite {
   HostReservedProc reserved0[4];
   // Writes `value` as decimal text with `precision` decimals into `text`
-  // (at most 255 characters after the count byte).
+  // (at most 255 characters after the count byte); kHostErrBadParameter for
+  // a null `text` or a negative precision.
   HostError(HOST_API* AiRealToText)(float value, int32_t precision,
                                     unsigned char* text);
-  // Reads the decimal value of a length-prefixed text into *value.
+  // Reads the decimal value of a length-prefixed text into *value;
+  // kHostErrBadParameter for a text that is not one number, or a null one.
   HostError(HOST_API* AiTextToReal)(const unsigned char* text, float* value);
 };
 typedef struct AiUserSuite AiUserSuite;
@@ -132,11 +143,13 @@ typedef struct AiUserSuite AiUserSuite;
 struct AiMenuSuite {
   // Adds a menu item named `name` into *item; the host copies what it needs
   // of `record` during the call. Options 1 asks for "AI Update" messages.
+  // kHostErrBadParameter for another plug-in, or a null argument or text.
   HostError(HOST_API* AiAddMenuItem)(HostPluginRef plugin, const char* name,
                                      const HostMenuRecord* record,
                                      int32_t options, HostMenuItemHandle* item);
   HostReservedProc reserved1[13];
-  // Sets or clears the item's check mark.
+  // Sets or clears the item's check mark; a host's menu shows it at once.
+  // kHostErrNotFound for an item the host does not know.
   HostError(HOST_API* AiCheckMenuItem)(HostMenuItemHandle item,
                                        HostBoolean checked);
 };
@@ -146,6 +159,7 @@ typedef struct AiMenuSuite AiMenuSuite;
 struct AiNotifierSuite {
   // Registers for notifications of `type` into *notifier; the host then
   // sends "AI Notifier"/"AI Notify" messages carrying that handle.
+  // kHostErrBadParameter for another plug-in or a null argument.
   HostError(HOST_API* AiAddNotifier)(HostPluginRef plugin, const char* name,
                                      const char* type,
                                      HostNotifierHandle* notifier);
@@ -156,7 +170,8 @@ typedef struct AiNotifierSuite AiNotifierSuite;
 struct AdmBasicSuite {
   // Copies entry `entry` (from 1) of string list `listId` into `buffer`,
   // always terminated within `size`; a missing entry reads as "" and answers
-  // a nonzero code.
+  // kHostErrNotFound. kHostErrBadParameter for another plug-in, a null
+  // `buffer` or a `size` below 1.
   HostError(HOST_API* AdmGetListString)(HostPluginRef plugin, int32_t listId,
                                         int16_t entry, char* buffer,
                                         int32_t size);

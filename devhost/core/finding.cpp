@@ -14,6 +14,10 @@ const char* FindingKindName(FindingKind kind) {
       return "context-out-of-order";
     case FindingKind::kUnknownContext:
       return "unknown-context";
+    case FindingKind::kReservedSlot:
+      return "reserved-slot";
+    case FindingKind::kSuiteNotServed:
+      return "suite-not-served";
     case FindingKind::kSuiteHeld:
       return "suite-held";
     case FindingKind::kBlockNotFreed:

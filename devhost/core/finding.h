@@ -15,12 +15,16 @@ enum class FindingKind {
   kNullItem,  // subject: the call given item 0 (AdmDialogGetItem may answer 0)
   kContextOutOfOrder,  // a context popped while an inner one is open
   kUnknownContext,     // a context popped that is not open
+  kReservedSlot,       // subject: "AI Menu Suite slot 3", the slot called
   // Balance, found when a run has ended.
   kSuiteHeld,       // subject: the suite acquired more than released
   kBlockNotFreed,   // subject: the block's name
   kAccessRefsHeld,  // subject: how many
   kContextsOpen,    // subject: how many
   kDialogLeftOpen,  // subject: the dialog's name
+  // Noted, never judged: asking is legal, and a plug-in may probe for
+  // versions (DevHost::NoteFacts).
+  kSuiteNotServed,  // subject: "AI Menu Suite version 8", asked and refused
   // What a session of the validator met besides the host's rules.
   kProblem,  // subject: what it concerns (a message, the plug-in file)
 };

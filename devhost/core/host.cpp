@@ -47,8 +47,8 @@ void DevHost::set_tracing(bool on) {
 }
 
 size_t DevHost::Begin(const char* suite, const char* operation,
-                      std::string arguments, bool* faulted,
-                      HostError* injected) {
+                      std::string arguments, bool* faulted, HostError* injected,
+                      bool message) {
   if (tracing_ && suite && *suite && SuiteHolds(suite) == 0)
     violations_.push_back({FindingKind::kSuiteNotHeld, suite,
                            std::string(operation) + " called while \"" + suite +
@@ -72,6 +72,7 @@ size_t DevHost::Begin(const char* suite, const char* operation,
   entry.operation = operation;
   entry.arguments = std::move(arguments);
   entry.depth = depth;
+  entry.message = message;
   trace_.Add(std::move(entry));
   if (watcher) watcher(trace_.Size() - 1, trace_.Entries().back(), false);
   return trace_.Size() - 1;
@@ -92,8 +93,18 @@ HostError DevHost::AcquireSuite(const char* name, int32_t version,
   std::string_view key(name);
   if (withheld_.count(key)) return kHostErrSuiteNotFound;
   auto offer = offers_.find(key);
-  if (offer == offers_.end() || offer->second.version != version)
+  if (offer == offers_.end() || offer->second.version != version) {
+    std::string served =
+        offer == offers_.end()
+            ? "it serves no suite of that name"
+            : "it serves version " + std::to_string(offer->second.version);
+    Note({FindingKind::kSuiteNotServed,
+          std::string(name) + " version " + std::to_string(version),
+          "SpAcquireSuite asked for \"" + std::string(name) + "\" version " +
+              std::to_string(version) + ", which this host does not serve (" +
+              served + "); answered kHostErrSuiteNotFound"});
     return kHostErrSuiteNotFound;
+  }
   *out = offer->second.table;
   auto held = holds_.find(key);
   if (held == holds_.end()) held = holds_.emplace(key, 0).first;
@@ -122,6 +133,12 @@ ModelDialog* DevHost::LiveDialog(const void* dialog, const char* operation) {
   return found;
 }
 
+void DevHost::Note(Finding what) {
+  for (const Finding& known : notes_)
+    if (known.kind == what.kind && known.subject == what.subject) return;
+  notes_.push_back(std::move(what));
+}
+
 ModelItem* DevHost::LiveItem(const void* item, const char* operation) {
   ModelItem* found = dialogs.FindItem(item);
   if (!found)
@@ -147,7 +164,7 @@ void DevHost::OfferSuite(const std::string& name, int32_t version,
 HostError DevHost::AllocateBlock(int32_t size, const char* name, void** out) {
   if (size < 0 || !out) return kHostErrBadParameter;
   void* block = malloc(size > 0 ? static_cast<size_t>(size) : 1);
-  if (!block) return kHostErrBadParameter;
+  if (!block) return kHostErrOutOfMemory;
   memset(block, blockFill_, static_cast<size_t>(size));
   blocks_[block] = {size, name ? name : ""};
   *out = block;

@@ -74,9 +74,10 @@ class DevHost {
 
   // --- Gate ---------------------------------------------------------------
   // Starts a call: records it and returns its trace index; sets *injected
-  // and returns true in *faulted when a fault applies.
+  // and returns true in *faulted when a fault applies. `message`: the host
+  // calls the plug-in's entry point, named `operation`.
   size_t Begin(const char* suite, const char* operation, std::string arguments,
-               bool* faulted, HostError* injected);
+               bool* faulted, HostError* injected, bool message = false);
   // Ends the call begun at `index` with its rendered result.
   void End(size_t index, std::string result, bool faulted);
   // The trace keeps this many calls; later ones go untraced.
@@ -106,10 +107,14 @@ class DevHost {
   const std::vector<Finding>& ViolationFacts() const { return violations_; }
   std::vector<std::string> violations() const;
   void Complain(Finding what) { violations_.push_back(std::move(what)); }
+  // What the host noted without judging it, each subject once: a suite or
+  // version asked for that it does not serve.
+  const std::vector<Finding>& NoteFacts() const { return notes_; }
   // The model's dialog or item behind a reference the plug-in passed to
   // `operation`, or null with a complaint: the plug-in lost track of it.
   ModelDialog* LiveDialog(const void* dialog, const char* operation);
   ModelItem* LiveItem(const void* item, const char* operation);
+  void Note(Finding what);
 
   // --- Dialog manager -----------------------------------------------------
   DialogModel dialogs;
@@ -202,6 +207,7 @@ class DevHost {
 
   Trace trace_;
   std::vector<Finding> violations_;
+  std::vector<Finding> notes_;
   std::vector<Fault> faults_;
   // Found by the plug-in's names without making strings of them: suites
   // are looked up on every message.

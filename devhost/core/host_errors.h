@@ -3,3 +3,7 @@
 #pragma once
 
 #include "host/names.h"
+
+// This host alone: what PluginSession::Send answers, sending nothing, while
+// no library is loaded.
+inline constexpr HostError kHostErrNotLoaded = 0x214E4C64;  // '!NLd'

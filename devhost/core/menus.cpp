@@ -26,6 +26,7 @@ HostError MenuItems::Check(HostMenuItemHandle handle, HostBoolean checked) {
   MenuItem* item = Find(handle);
   if (!item) return kHostErrNotFound;
   item->checked = checked != 0;
+  if (onCheck) onCheck(*item);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ class MenuItems {
                 const HostMenuRecord* record, int32_t options,
                 HostMenuItemHandle* out);
   HostError Check(HostMenuItemHandle item, HostBoolean checked);
+  // Told of each mark the plug-in sets, as it sets it: a real menu follows
+  // at once, as the application's does.
+  std::function<void(const MenuItem&)> onCheck;
   MenuItem* Find(const void* handle) const;
   MenuItem* FindByName(const std::string& name) const;
   // A new run of `plugin` begins with none of its items.

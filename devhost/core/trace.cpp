@@ -60,18 +60,6 @@ std::string RenderArg(const unsigned char* lengthPrefixed) {
 
 std::string RenderArg(int32_t value) { return std::to_string(value); }
 
-std::string RenderCode(int32_t code) {
-  auto bits = static_cast<uint32_t>(code);
-  std::string four;
-  for (int shift = 24; shift >= 0; shift -= 8) {
-    char c = static_cast<char>((bits >> shift) & 0xFF);
-    // A quote or backslash would not read back as one code.
-    if (c < 0x20 || c > 0x7E || c == '\'' || c == '\\')
-      return std::to_string(code);
-    four += c;
-  }
-  return "'" + four + "'";
-}
 std::string RenderArg(int16_t value) { return std::to_string(value); }
 
 std::string RenderArg(double value) {

@@ -7,13 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "devhost/core/code_names.h"  // RenderCode
+
 struct TraceEntry {
   std::string suite;      // suite the operation belongs to; "" for messages
-  std::string operation;  // e.g. "SpAcquireSuite", or "PluginMain"
+  std::string operation;  // e.g. "SpAcquireSuite", or the entry point's name
   std::string arguments;  // rendered as in source: "\"SP Blocks Suite\", 2"
   std::string result;     // rendered result; "" for operations without one
   int depth = 0;          // nesting: host calls made inside plug-in callbacks
   bool fault = false;     // the result was injected
+  // A message the host sent the plug-in, under the name of its entry point,
+  // rather than a call the plug-in made.
+  bool message = false;
 
   // One readable line: `Operation(arguments) -> result`.
   std::string Line() const;
@@ -47,9 +52,6 @@ inline constexpr size_t kTraceTextLimit = 4096;
 std::string RenderArg(const char* text);
 std::string RenderArg(const unsigned char* lengthPrefixed);
 std::string RenderArg(int32_t value);
-// An error code as the interface writes it: a four-character code in single
-// quotes ('!Snf') when its bytes are printable, else decimal (0, -108).
-std::string RenderCode(int32_t code);
 std::string RenderArg(int16_t value);
 std::string RenderArg(double value);
 std::string RenderArg(const void* pointer);

@@ -14,7 +14,8 @@ class PluginLibrary {
   PluginLibrary& operator=(const PluginLibrary&) = delete;
 
   // Loads `path` and finds its entry point: on Windows the one its property
-  // list names, as the application does; elsewhere "PluginMain". On failure
+  // list names, as the application does; elsewhere the one its properties
+  // file names (NAME.properties beside it), or "PluginMain". On failure
   // returns false and error() names the file, what went wrong and what to do.
   bool Load(const std::string& path);
   // Unloads the library; the module's state is gone afterwards.
@@ -26,7 +27,7 @@ class PluginLibrary {
   PluginMainProc entry() const { return entry_; }
   const std::string& error() const { return error_; }
   const std::string& path() const { return path_; }
-  // What the property list said; on native builds only the entry point.
+  // What the property list (or the native properties file) said.
   const PluginProperties& properties() const { return properties_; }
 
  private:

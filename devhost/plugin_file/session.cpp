@@ -65,8 +65,9 @@ HostError PluginSession::Send(const char* caller, const char* selector,
 
   bool faulted = false;
   HostError ignored = 0;
-  size_t index = host_.Begin("", "PluginMain", RenderArgs(caller, selector),
-                             &faulted, &ignored);
+  size_t index =
+      host_.Begin("", library_.properties().entryPoint.c_str(),
+                  RenderArgs(caller, selector), &faulted, &ignored, true);
   ++host_.depth;
   HostError result = library_.entry()(caller, selector, &message_);
   --host_.depth;

@@ -9,9 +9,6 @@
 #include "devhost/core/host.h"
 #include "devhost/plugin_file/loader.h"
 
-// What Send answers, sending nothing, while no library is loaded.
-inline constexpr HostError kHostErrNotLoaded = 0x214E4C64;  // '!NLd'
-
 class PluginSession {
  public:
   PluginSession(DevHost& host, std::string path);

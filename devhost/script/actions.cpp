@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "devhost/core/code_names.h"
 #include "devhost/core/preferences.h"
 #include "devhost/formats/file_path.h"
 #include "devhost/formats/templates_file.h"
@@ -27,11 +28,13 @@ bool FailWords(const ScriptStep& step, std::string* why) {
   int32_t n = 0;
   bool nth = a.size() == 4 &&
              (a[1].text == "every" || (ParseNumber(a[1], &n) && n > 0));
-  if (nth && a[2].text == "code" && ParseNumber(a[3], &n)) return true;
+  if (nth && a[2].text == "code" && ParseCode(a[3], &n)) return true;
   bool from = a.size() == 5 && a[1].text == "from" && ParseNumber(a[2], &n) &&
-              n > 0 && a[3].text == "code" && ParseNumber(a[4], &n);
+              n > 0 && a[3].text == "code" && ParseCode(a[4], &n);
   if (from) return true;
-  *why = "a fault is: fail OPERATION every|N|from N code CODE (N from 1)";
+  *why =
+      "a fault is: fail OPERATION every|N|from N code CODE (N from 1; CODE a "
+      "name as kHostErrOutOfMemory, a quoted code or a number)";
   return false;
 }
 
@@ -365,8 +368,7 @@ constexpr StepRow kRows[] = {
      "its end is not shut down again",
      N::kLibrary, false, kResult, nullptr, Shutdown},
     {"open-menus", "", "open-menus",
-     "opens the menus: \"AI Update\" to each item that asked for it, then "
-     "the check marks drawn",
+     "opens the menus: \"AI Update\" to each item that asked for it",
      N::kLibrary, false, kResult, nullptr, OpenMenus},
     {"choose", "s", "choose ITEM", "chooses the menu item: \"AI Go\"",
      N::kLibrary, false, kResult, nullptr, Choose},

@@ -177,7 +177,7 @@ bool Mark(StepContext& c, const ScriptStep& step, bool want, std::string* why) {
     *why = "the plug-in set the mark " +
            std::string(item->checked ? "on" : "off") + ", the menu shows it " +
            (shown ? "on" : "off") +
-           " (the menu draws the marks when it opens: open-menus first)";
+           " (the host's menu must follow each mark as the plug-in sets it)";
     return false;
   }
   *why = item->checked ? "checked" : "unchecked";
@@ -294,9 +294,10 @@ bool Notifiers(StepContext& c, const ScriptStep& step, std::string* why) {
 using N = StepNeeds;
 
 constexpr StepRow kRows[] = {
-    {"result", "n", "expect result CODE",
-     "the step before answered CODE (its message's result)", N::kNothing, false,
-     false, nullptr, Result},
+    {"result", "c", "expect result CODE",
+     "the step before answered CODE (its message's result): a name as "
+     "`kHostErrNotFound`, a quoted code as `'!NoF'`, or a number",
+     N::kNothing, false, false, nullptr, Result},
     {"calls", "s n", "expect calls OPERATION N",
      "the step before made N calls of OPERATION", N::kNothing, false, false,
      nullptr, CallCount},
@@ -321,9 +322,8 @@ constexpr StepRow kRows[] = {
      "the last such modal dialog ended through OK, or not", N::kNothing, false,
      false, nullptr, Closed},
     {"checked", "s", "expect checked ITEM",
-     "the plug-in's check mark is on, and where there is a real menu, the "
-     "menu shows it (the menu draws its marks when it opens: `open-menus` "
-     "first)",
+     "the plug-in's check mark is on as its last call set it, and where there "
+     "is a real menu, the menu shows it (it follows each mark as it is set)",
      N::kNothing, false, false, nullptr, Checked},
     {"unchecked", "s", "expect unchecked ITEM", "the same with the mark off",
      N::kNothing, false, false, nullptr, Unchecked},

@@ -117,6 +117,9 @@ bool ScriptRunner::Run(const std::vector<ScriptStep>& steps) {
     out_ << "   FAILED: " << v << "\n";
     ++failed_;
   }
+  // Probing for a suite or version is legal: said, not failed.
+  for (const Finding& n : host_.NoteFacts())
+    out_ << "   note: " << n.text << "\n";
   out_ << passed_ << " passed, " << failed_ << " failed";
   if (skipped_) out_ << ", " << skipped_ << " skipped";
   out_ << "\n";

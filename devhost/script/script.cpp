@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "devhost/core/code_names.h"
 #include "devhost/core/preferences.h"
 #include "devhost/formats/file_path.h"
 
@@ -35,7 +36,14 @@ bool Matches(const StepRow& row, const std::vector<TextToken>& args,
       *why = "\"" + arg.text + "\" is not a number (" + row.usage + ")";
       return false;
     }
-    if (field != "n" && field != "s") {
+    if (field == "c" && !ParseCode(arg, &number)) {
+      *why = "\"" + arg.text +
+             "\" is not a code: write its name (kHostErrNotFound), its "
+             "characters ('!NoF') or its number (" +
+             row.usage + ")";
+      return false;
+    }
+    if (field != "n" && field != "c" && field != "s") {
       std::string alternatives = "|" + field + "|";
       if (arg.quoted ||
           alternatives.find("|" + arg.text + "|") == std::string::npos) {
@@ -96,7 +104,7 @@ bool PreferenceWords(const ScriptStep& step, std::string* why) {
 
 int32_t ScriptStep::Int(size_t i) const {
   int32_t value = 0;
-  ParseNumber(args[i], &value);
+  ParseCode(args[i], &value);
   return value;
 }
 

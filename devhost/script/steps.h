@@ -36,7 +36,8 @@ using StepTailCheck = bool (*)(const ScriptStep& step, std::string* why);
 struct StepRow {
   // The verb, or for an expectation the word after "expect".
   const char* name;
-  // The words after it, one field each: "s" any text, "n" a number, "a|b"
+  // The words after it, one field each: "s" any text, "n" a number, "c" a
+  // code (a number, or a code's name as kHostErrNotFound), "a|b"
   // one of these words, "..." the rest, which `tail` checks.
   const char* form;
   // How it is written ("press DIALOG ID"), for errors and the docs.

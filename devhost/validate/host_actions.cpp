@@ -93,8 +93,9 @@ const std::vector<AnswerRule>& AnswerRules() {
   static const std::vector<AnswerRule> rules = {
       {"any host call fails, once or from then on, with any code", true,
        "fault_sweep, withheld_suites"},
-      {"a suite is missing (SpAcquireSuite fails with '!Snf')", true,
-       "withheld_suites"},
+      {"a suite is missing (SpAcquireSuite fails with kHostErrSuiteNotFound "
+       "('!Snf'))",
+       true, "withheld_suites"},
       {"\"true\" answered as any nonzero value", true, "host_quirks"},
       {"new blocks come unfilled (any bytes)", true, "host_quirks"},
       {"stored strings at 63 characters, integers and points at their "

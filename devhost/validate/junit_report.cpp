@@ -137,7 +137,10 @@ std::string JUnitReport(const ReportHeader& header,
              "</error>";
     else if (r.status == TestStatus::kSkipped)
       body = "<skipped message=\"" + Xml(r.reason) + "\"/>";
-    body += "<system-out>" + Xml(r.description) + "</system-out>";
+    // Notes pass or fail with the test: what a passed one noted shows too.
+    std::string said = r.description;
+    for (const ReportedFinding& n : r.notes) said += "\nnote: " + n.text;
+    body += "<system-out>" + Xml(said) + "</system-out>";
     out += ">\n      " + body + "\n    </testcase>\n";
   }
   out += "  </testsuite>\n</testsuites>\n";

@@ -44,7 +44,13 @@ void ProgressWriter::Step(const std::string& what) { Line('T', what); }
 void ProgressWriter::Hostile(const std::string& what) { Line('H', what); }
 
 void ProgressWriter::CallBegun(size_t index, const TraceEntry& entry) {
-  Line('C', std::to_string(index) + " " + entry.Line());
+  // 'M' begins a message: the entry point's name says nothing of that.
+  Line(entry.message ? 'M' : 'C', std::to_string(index) + " " + entry.Line());
+}
+
+void ProgressWriter::Note(const ::Finding& fact) {
+  Line('N', std::string(FindingKindName(fact.kind)) + "\t" +
+                Field(fact.subject) + "\t" + Field(fact.text));
 }
 
 void ProgressWriter::CallEnded(size_t index, const TraceEntry& entry) {
@@ -127,17 +133,19 @@ ProgressReport ReadProgress(const std::string& file) {
   std::string line;
   // The last session's calls by trace index, and whether each came back.
   std::vector<std::string> calls;
-  std::vector<bool> ended;
-  auto call = [&](const std::string& index, const std::string& text,
-                  bool done) {
+  std::vector<bool> ended, messages;
+  auto call = [&](const std::string& index, const std::string& text, bool done,
+                  bool message) {
     size_t at = static_cast<size_t>(atol(index.c_str()));
     if (at > DevHost::kTraceLimit) return;
     if (calls.size() <= at) {
       calls.resize(at + 1);
       ended.resize(at + 1);
+      messages.resize(at + 1);
     }
     calls[at] = text;
     ended[at] = done;
+    if (!done) messages[at] = message;
   };
   for (int c; (c = fgetc(in)) != EOF;) {
     if (c != '\n') {
@@ -159,6 +167,7 @@ ProgressReport ReadProgress(const std::string& file) {
           report.lastHostile.clear();
           calls.clear();
           ended.clear();
+          messages.clear();
           break;
         case 'T':
           report.lastStep = text;
@@ -167,8 +176,9 @@ ProgressReport ReadProgress(const std::string& file) {
           report.lastHostile = text;
           break;
         case 'C':
+        case 'M':
         case 'D':
-          call(first, rest, line[0] == 'D');
+          call(first, rest, line[0] == 'D', line[0] == 'M');
           break;
         case 'K':
           report.findingCalls.clear();
@@ -190,6 +200,12 @@ ProgressReport ReadProgress(const std::string& file) {
           f.resize(5);  // a line cut short keeps its words
           report.findings.push_back(
               {f[0], f[1], f[2], f[4], f[3] == "hostile"});
+          break;
+        }
+        case 'N': {
+          std::vector<std::string> f = Fields(text);
+          f.resize(3);
+          report.notes.push_back({f[2], f[0], f[1], f[2], false});
           break;
         }
         case 'P': {
@@ -226,9 +242,8 @@ ProgressReport ReadProgress(const std::string& file) {
     std::string text = calls[i];
     if (!ended[i]) {
       text += "  <- no answer: the plug-in never came back";
-      size_t start = text.find_first_not_of(' ');
-      if (text.compare(start, 11, "PluginMain(") == 0)
-        report.lastMessage = calls[i].substr(start);
+      if (messages[i])
+        report.lastMessage = calls[i].substr(calls[i].find_first_not_of(' '));
     }
     report.lastCalls.push_back(text);
   }

@@ -27,6 +27,8 @@ class ProgressWriter {
   // A host call begun, and ended: the trace as it happens, so that a crash
   // loses none of it.
   void CallBegun(size_t index, const TraceEntry& entry);
+  // What the host noted without judging it (DevHost::NoteFacts).
+  void Note(const ::Finding& fact);
   void CallEnded(size_t index, const TraceEntry& entry);
   // Calls of the session that the finding names, from entry `from` on (at
   // most kCallsShown).
@@ -79,6 +81,7 @@ struct ProgressReport {
   std::string findingKind;  // "legal" or "hostile"
   std::vector<std::string> findingCalls;  // the last calls of its session
   std::vector<ReportedFinding> findings;  // every kind, in order found
+  std::vector<ReportedFinding> notes;     // noted, not judged; each once
   // Kept reproducers, each with the findings (kind and subject) it shows.
   std::vector<std::pair<std::string, std::vector<std::string>>> reproducers;
   bool finished = false;

@@ -79,7 +79,7 @@ void FailSomeCall(SessionRun& run, Random& random) {
   std::vector<std::string> used;
   for (const TraceEntry& e : run.host.trace().Entries()) {
     // Questions answered yes or no cannot fail, only lie.
-    if (e.operation == "PluginMain" || e.operation == "SpIsEqual" ||
+    if (e.message || e.operation == "SpIsEqual" ||
         e.operation == "AdmDialogIsVisible")
       continue;
     if (std::find(used.begin(), used.end(), e.operation) == used.end())

@@ -68,6 +68,8 @@ void PrintRow(std::ostream& out, const TestResult& r) {
                            : r.reason)
       << "\n";
   if (!r.reproduce.empty()) out << "    rerun: " << r.reproduce << "\n";
+  for (const ReportedFinding& n : r.notes)
+    out << "    note: " << n.text << "\n";
   out.flush();
 }
 
@@ -96,6 +98,7 @@ bool WriteJsonReport(const std::string& file, const ReportHeader& header,
                      {"reproduce", r.reproduce},
                      {"breaches", Breaches(r.findings)},
                      {"findings", Findings(r.findings)},
+                     {"notes", Findings(r.notes)},
                      {"sessions", r.sessions},
                      {"injected_failures", r.injected},
                      {"imbalances", r.imbalances},

@@ -16,6 +16,9 @@ struct TestResult {
   std::string reason;     // one line; empty when passed
   std::string reproduce;  // the command line that runs the failure again
   std::vector<ReportedFinding> findings;  // every kind of breach found
+  // What the host noted and did not judge (a suite version it does not
+  // serve), each once.
+  std::vector<ReportedFinding> notes;
   long sessions = 0;
   long injected = 0;    // host calls failed on purpose
   long imbalances = 0;  // sessions that left something unbalanced

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "devhost/core/code_names.h"
 #include "devhost/formats/text.h"
 #include "devhost/validate/reproducer.h"
 #include "devhost/validate/rerun.h"
@@ -32,6 +33,7 @@ bool Breach(const Finding& violation, bool faulted) {
   if (violation.kind == FindingKind::kNullItem) return false;
   if (!faulted) return true;
   return violation.kind == FindingKind::kSuiteNotHeld ||
+         violation.kind == FindingKind::kReservedSlot ||
          violation.kind == FindingKind::kUnknownDialog ||
          violation.kind == FindingKind::kUnknownItem;
 }
@@ -49,10 +51,13 @@ size_t FirstInjected(const Trace& trace) {
 }  // namespace
 
 const std::vector<FailureCode>& FailureCodes() {
-  static const std::vector<FailureCode> codes = {
-      {-108, "an ordinary error (-108)"},
-      {kErrorStop, "'STOP'"},
-      {kHostErrSuiteNotFound, "the missing-suite code '!Snf'"}};
+  static const std::vector<FailureCode> codes = [] {
+    std::vector<FailureCode> out;
+    for (HostError code :
+         {kHostErrOutOfMemory, kErrorStop, kHostErrSuiteNotFound})
+      out.push_back({code, RenderCode(code)});
+    return out;
+  }();
   return codes;
 }
 
@@ -198,7 +203,7 @@ void SessionRun::Fail(const std::string& operation, int nth, HostError code,
   if (onward) words.push_back(Word("from"));
   words.push_back(Word(nth));
   words.push_back(Word("code"));
-  words.push_back(Word(RenderCode(code)));
+  words.push_back(Word(CodeWord(code)));
   Record(BuildStep("fail", words));
   if (onward)
     host.FailFrom(operation, nth, code);
@@ -303,6 +308,8 @@ bool SessionHarness::Run(const std::string& description,
     imbalanced = imbalanced || IsImbalance(f.kind);
     breaches.push_back(IsImbalance(f.kind) ? "unbalanced: " + f.text : f.text);
   }
+  for (const Finding& n : run.host.NoteFacts())
+    if (NoteNewFacts({FactKey(n)}, &notes_)) progress_.Note(n);
   progress_.SessionEnd(number, injected, imbalanced);
   run.host.watcher = nullptr;
   if (shown) {

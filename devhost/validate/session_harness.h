@@ -163,11 +163,13 @@ class SessionHarness {
   std::vector<std::string> firstBreaches_;
   // Findings (kind and subject) a kept reproducer shows, in this test.
   std::vector<std::string> facts_;
+  // What the host noted (kind and subject), each written once a test.
+  std::vector<std::string> notes_;
 };
 
 // Codes a host answers with when it fails a call.
 struct FailureCode {
   HostError code;
-  const char* name;
+  std::string name;  // as the trace renders it
 };
 const std::vector<FailureCode>& FailureCodes();

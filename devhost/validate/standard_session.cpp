@@ -63,7 +63,7 @@ std::vector<HostCall> HostCalls(const Trace& trace) {
   std::vector<HostCall> calls;
   std::map<std::string, int> seen;
   for (const TraceEntry& entry : trace.Entries())
-    if (entry.operation != "PluginMain")
+    if (!entry.message)
       calls.push_back({entry.operation, ++seen[entry.operation]});
   return calls;
 }

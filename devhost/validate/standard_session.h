@@ -31,7 +31,7 @@ void StandardSession(
     SessionRun& run,
     const std::function<void(MessageKind, bool before)>& around = nullptr);
 
-// Host calls of a trace in order, "PluginMain" messages left out: each as
+// Host calls of a trace in order, the messages left out: each as
 // its operation and its number among the calls of that operation (from 1).
 struct HostCall {
   std::string operation;

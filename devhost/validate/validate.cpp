@@ -124,6 +124,7 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
   const ProgressReport& report = first.report;
   const ChildOutcome& outcome = first.outcome;
   result.findings = report.findings;
+  result.notes = report.notes;
   std::vector<std::string> facts;
   KeepNew(report.reproducers, &facts, &result.reproducers);
   result.sessions = report.sessions;
@@ -182,6 +183,12 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
                          return known.words == f.words;
                        }))
         result.findings.push_back(f);
+    for (const ReportedFinding& n : more.notes)
+      if (std::none_of(result.notes.begin(), result.notes.end(),
+                       [&](const ReportedFinding& known) {
+                         return known.subject == n.subject;
+                       }))
+        result.notes.push_back(n);
     KeepNew(more.reproducers, &facts, &result.reproducers);
     result.sessions += more.sessions;
     result.injected += more.injected;
@@ -266,6 +273,7 @@ TestResult RunInProcess(const ValidationTest& test,
   ProgressReport report = ReadProgress(progress);
   remove(progress.c_str());
   result.findings = report.findings;
+  result.notes = report.notes;
   result.sessions = report.sessions;
   result.injected = report.injected;
   result.imbalances = report.imbalances;

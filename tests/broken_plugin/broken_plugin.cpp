@@ -4,7 +4,8 @@
 // - a failed suite acquisition returns without releasing the suites already
 //   acquired (withheld suites);
 // - "Reload" calls a suite through a pointer kept from before the unload,
-//   not held at that moment (life cycle);
+//   not held at that moment, and calls slot 3 of the menu suite, which the
+//   interface reserves (life cycle);
 // - "AI Go" with a handle that is not its own reads through a null pointer
 //   (random messages);
 // - a shut-down whose preference write fails answers the error and leaves
@@ -85,6 +86,12 @@ void Release(const SpBasicSuite* basic) {
 }
 
 HostError Startup(HostMessage* message) {
+  // Not a fault: a plug-in may probe for a newer suite first. The host
+  // serves none, answers kHostErrSuiteNotFound and notes the question.
+  const SpBasicSuite* basic = message->basicSuite;
+  const void* newer = nullptr;
+  if (basic->SpAcquireSuite(kAiMenuSuite, kAiMenuSuiteVersion + 1, &newer) == 0)
+    basic->SpReleaseSuite(kAiMenuSuite, kAiMenuSuiteVersion + 1);
   // fault: a block a failed shut-down handed over in message->globals is
   // not looked at, and is lost
   void* block = nullptr;
@@ -205,6 +212,16 @@ extern "C" BROKEN_EXPORT HostError HOST_API PluginMain(const char* caller,
       if (gGlobals && gGlobals->keptPreference)
         gGlobals->keptPreference->AiPutIntegerPref("BrokenPlugin", "reloads",
                                                    ++gGlobals->reloads);
+      // fault: a slot the interface reserves, called as if it were a
+      // function of its own
+      const void* menu = nullptr;
+      if (basic->SpAcquireSuite(kAiMenuSuite, kAiMenuSuiteVersion, &menu) ==
+          0) {
+        using Unknown = HostError(HOST_API*)(void);
+        reinterpret_cast<Unknown>(
+            static_cast<const AiMenuSuite*>(menu)->reserved1[2])();
+        basic->SpReleaseSuite(kAiMenuSuite, kAiMenuSuiteVersion);
+      }
     }
     return 0;
   }

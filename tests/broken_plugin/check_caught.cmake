@@ -36,8 +36,10 @@ function(read_result report test status_var text_var)
       string(JSON kind GET "${json}" tests ${i} kind)
       string(JSON message GET "${json}" tests ${i} message)
       string(JSON calls GET "${json}" tests ${i} last_calls)
+      string(JSON notes GET "${json}" tests ${i} notes)
       set(${status_var} "${status} ${kind}" PARENT_SCOPE)
-      set(${text_var} "${reason} ${breaches} ${message} ${calls}" PARENT_SCOPE)
+      set(${text_var} "${reason} ${breaches} ${message} ${calls} ${notes}"
+          PARENT_SCOPE)
       return()
     endif()
   endforeach()
@@ -64,12 +66,13 @@ validate(${BROKEN} ${hostile_report} FALSE ${options} --only random_messages
 # contain (the last two as JSON writes them)
 set(expectations
   "broken|load|passed |"
-  "broken|balance|passed |"
+  "broken|balance|passed |AI Menu Suite version 8"
   "broken|life_cycle|failed legal|AiPutIntegerPref called while \"AI Preference Suite\" was not held"
+  "broken|life_cycle|failed legal|called slot 3 of \"AI Menu Suite\", which the interface reserves"
   "broken|withheld_suites|failed legal|acquired 1 more time(s) than released"
   "broken|fault_sweep|failed legal|bytes not freed"
   "broken|fault_sweep|failed legal|AdmDialogShow given dialog 0"
-  "broken|fault_sweep|failed legal|-108  [injected]"
+  "broken|fault_sweep|failed legal|kHostErrOutOfMemory (-108)  [injected]"
   "broken|random_messages|failed legal|was not held"
   "broken|random_messages|failed legal|left open after shut-down"
   "broken|random_messages|failed legal|access reference(s) not given back"

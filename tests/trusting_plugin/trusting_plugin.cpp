@@ -169,11 +169,13 @@ HostError MenuGo(HostMessage* message) {
 }
 #else
 // The palette comes with the application; once the user closed it, the
-// item has nothing to show.
-HostError MenuGo(HostMessage*) {
+// item has nothing to show. The mark follows at once, not only when the
+// menus next open.
+HostError MenuGo(HostMessage* message) {
   if (!gGlobals->palette) return 0;
   HostBoolean visible = sDialog->AdmDialogIsVisible(gGlobals->palette);
   sDialog->AdmDialogShow(gGlobals->palette, visible ? 0 : 1);
+  sMenu->AiCheckMenuItem(message->menuItem, visible ? 0 : 1);
   return 0;
 }
 #endif
@@ -199,9 +201,10 @@ HostError About(HostMessage* message) {
 #define TRUSTING_EXPORT __attribute__((visibility("default")))
 #endif
 
-extern "C" TRUSTING_EXPORT HostError HOST_API PluginMain(const char* caller,
-                                                         const char* selector,
-                                                         HostMessage* message) {
+// Named otherwise than most plug-ins' entry point: the host must call and
+// trace it by the name the property list gives.
+extern "C" TRUSTING_EXPORT HostError HOST_API
+TrustingMain(const char* caller, const char* selector, HostMessage* message) {
   const SpBasicSuite* basic = message->basicSuite;
   auto is = [basic](const char* a, const char* b) {
     return basic->SpIsEqual(a, b) != 0;

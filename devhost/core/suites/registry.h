@@ -8,6 +8,7 @@ struct SuiteOffer {
   const char* name;
   int32_t version;
   const void* table;
+  size_t slots;  // the table's entries, described and reserved
 };
 
 // Every suite a plug-in of this kind asks for, `*count` of them.

@@ -5,19 +5,17 @@
 
 #include "devhost/core/host_errors.h"
 #include "devhost/core/suites/registry.h"
+#include "devhost/core/trace.h"
 
 namespace {
 
-struct Code {
-  HostError code;
-  const char* label;
-};
-// The codes a person most wants to see the plug-in meet.
-const Code kCodes[] = {
-    {-108, "-108 (out of memory)"},
-    {kHostErrSuiteNotFound, "'!Snf' (suite not found)"},
-    {kHostErrBadParameter, "'Par?' (bad parameter)"},
-    {kHostErrNotFound, "'!NoF' (not found)"},
+// The codes a person most wants to see the plug-in meet, labelled as the
+// trace names them.
+const HostError kCodes[] = {
+    kHostErrOutOfMemory,
+    kHostErrSuiteNotFound,
+    kHostErrBadParameter,
+    kHostErrNotFound,
 };
 constexpr UINT kCodeCount = sizeof kCodes / sizeof kCodes[0];
 
@@ -63,7 +61,7 @@ void DebugMenu::FillFailMenu() {
         AppendMenuA(codes, MF_STRING,
                     kFirstFault +
                         static_cast<UINT>(operations_.size()) * kCodeCount + c,
-                    kCodes[c].label);
+                    RenderCode(kCodes[c]).c_str());
       operations_.push_back(operation);
       AppendMenuA(suiteMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(codes),
                   operation.c_str());
@@ -96,7 +94,7 @@ DebugMenu::Action DebugMenu::Command(UINT id) {
   } else if (id >= kFirstFault &&
              (id - kFirstFault) / kCodeCount < operations_.size()) {
     UINT n = id - kFirstFault;
-    host_.FailCall(operations_[n / kCodeCount], 1, kCodes[n % kCodeCount].code);
+    host_.FailCall(operations_[n / kCodeCount], 1, kCodes[n % kCodeCount]);
   }
   return Action::kNone;
 }

@@ -11,10 +11,23 @@ constexpr UINT kFirstItem = 1000;
 }  // namespace
 
 HostWindow::HostWindow(DevHost& host, PluginSession& session)
-    : host_(host), session_(session), debug_(host) {}
+    : host_(host), session_(session), debug_(host) {
+  // The menu shows a mark as soon as the plug-in sets it, in whatever
+  // message: not only when the menus next open.
+  host_.menus.onCheck = [this](const MenuItem& item) { ShowMark(item); };
+}
 
 HostWindow::~HostWindow() {
+  host_.menus.onCheck = nullptr;
   if (window_) DestroyOwnedWindow(window_);
+}
+
+void HostWindow::ShowMark(const MenuItem& item) {
+  HMENU menu = GroupMenu(item.group);
+  UINT id = CommandOf(item);
+  if (menu && id)
+    CheckMenuItem(menu, id,
+                  MF_BYCOMMAND | (item.checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
 bool HostWindow::Create(const std::string& title) {
@@ -87,13 +100,9 @@ void HostWindow::MenuOpens(HMENU menu) {
   bool isGroup = false;
   for (const auto& group : groups_) isGroup |= group.second == menu;
   if (!isGroup) return;
+  // "AI Update" lets the plug-in set each mark before the menu shows;
+  // each mark it sets reaches the menu as it is set (ShowMark).
   lastResult_ = session_.OpenMenus();
-  // The marks as the plug-in left them.
-  for (size_t i = 0; i < commands_.size(); ++i)
-    if (host_.menus.Find(commands_[i]))
-      CheckMenuItem(
-          menu, kFirstItem + static_cast<UINT>(i),
-          MF_BYCOMMAND | (commands_[i]->checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void HostWindow::Command(UINT id) {

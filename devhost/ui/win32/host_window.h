@@ -49,6 +49,8 @@ class HostWindow {
   friend LRESULT CALLBACK RouteToOwner(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
   void MenuOpens(HMENU menu);
+  // Draws `item`'s mark in the menu as the plug-in just set it.
+  void ShowMark(const MenuItem& item);
   void Command(UINT id);
   void FollowArea();
   void Paint();

@@ -49,7 +49,10 @@ const BadLine kBadLines[] = {
     {"fail SpAcquireSuite every code", "a fault is"},
     {"snapshot host \"a.png\" colours", "a snapshot is"},
     {"template 1 2 3 shown 1", "a template is"},
-    {"expect result '!Sn'", "is not a number"},
+    {"expect result '!Sn'", "\"'!Sn'\" is not a code: write its name"},
+    {"expect result kHostErrNotFund", "is not a code"},
+    {"expect result \"kHostErrNotFound\"", "is not a code"},
+    {"fail SpFreeBlock 1 code kHostErrNotFund", "a fault is"},
     {"fail SpFreeBlock from 0 code 1", "a fault is"},
     {"send \"AI Menu\" \"AI Go\" item", "a message is"},
     {"send \"AI Menu\" \"AI Go\" someone-elses", "a message is"},
@@ -67,10 +70,14 @@ TEST(Script, ReadsStepsWithTheirLinesAndArguments) {
   ASSERT_TRUE(
       ParseScript("\n# c\r\n  about\r\nexpect result '!Snf'\n"
                   "fail Op every code 0xFFFFFF94\n"
-                  "expect dialog \"A B\" at 1 -2 3 4 as-before\n",
+                  "expect dialog \"A B\" at 1 -2 3 4 as-before\n"
+                  "expect result kHostErrNotFound\n"
+                  "fail Op from 2 code kHostErrOutOfMemory\n",
                   "s.txt", &steps, &error))
       << error;
-  ASSERT_EQ(steps.size(), 4u);
+  ASSERT_EQ(steps.size(), 6u);
+  EXPECT_EQ(steps[4].Int(0), 0x214E6F46);
+  EXPECT_EQ(steps[5].Int(4), -108);
   EXPECT_EQ(steps[0].Where(), "s.txt:3");
   EXPECT_EQ(steps[0].verb, "about");
   EXPECT_EQ(steps[1].what, "result");

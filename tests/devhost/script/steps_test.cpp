@@ -47,7 +47,7 @@ const std::map<std::string, const char*> kSampleSteps = {
 };
 
 const std::map<std::string, const char*> kSampleExpectations = {
-    {"result", "expect result '!Snf'"},
+    {"result", "expect result kHostErrSuiteNotFound"},
     {"calls", "expect calls SpAcquireSuite 15"},
     {"call", "expect call AdmShowAlert \"\\\"Error\\\"\""},
     {"dialog",

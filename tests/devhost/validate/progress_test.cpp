@@ -20,6 +20,14 @@ TraceEntry Entry(const char* operation, const char* arguments, int depth,
   return e;
 }
 
+// A message to the plug-in's entry point, named as its property list names
+// it: known as a message by its field, whatever the name.
+TraceEntry Message(const char* entry, const char* arguments) {
+  TraceEntry e = Entry(entry, arguments, 0);
+  e.message = true;
+  return e;
+}
+
 class ProgressTest : public ::testing::Test {
  protected:
   void TearDown() override { remove(file_.c_str()); }
@@ -30,11 +38,11 @@ TEST_F(ProgressTest, ACrashInsideAMessageLeavesTheMessageAndTheCallsBefore) {
   {
     ProgressWriter writer(file_);
     writer.SessionStart(1, "an earlier session");
-    writer.CallBegun(0, Entry("PluginMain", "\"SP Interface\", \"About\"", 0));
+    writer.CallBegun(0, Message("PluginMain", "\"SP Interface\", \"About\""));
     writer.SessionEnd(1, 0, false);
     writer.SessionStart(2, "the session that crashes");
     writer.Hostile("\"AI Menu\"/\"AI Go\" with a null item");
-    TraceEntry message = Entry("PluginMain", "\"AI Menu\", \"AI Go\"", 0);
+    TraceEntry message = Message("CounterMain", "\"AI Menu\", \"AI Go\"");
     writer.CallBegun(0, message);
     TraceEntry acquire =
         Entry("SpAcquireSuite", "\"SP Blocks Suite\", 2", 1, "0");
@@ -47,10 +55,10 @@ TEST_F(ProgressTest, ACrashInsideAMessageLeavesTheMessageAndTheCallsBefore) {
   EXPECT_FALSE(report.finished);
   EXPECT_EQ(report.lastSession, 2);
   EXPECT_EQ(report.lastHostile, "\"AI Menu\"/\"AI Go\" with a null item");
-  EXPECT_EQ(report.lastMessage, "PluginMain(\"AI Menu\", \"AI Go\")");
+  EXPECT_EQ(report.lastMessage, "CounterMain(\"AI Menu\", \"AI Go\")");
   ASSERT_EQ(report.lastCalls.size(), 3u);
   EXPECT_EQ(report.lastCalls[0],
-            "PluginMain(\"AI Menu\", \"AI Go\")  <- no answer: the plug-in "
+            "CounterMain(\"AI Menu\", \"AI Go\")  <- no answer: the plug-in "
             "never came back");
   EXPECT_EQ(report.lastCalls[1],
             "  SpAcquireSuite(\"SP Blocks Suite\", 2) -> 0");

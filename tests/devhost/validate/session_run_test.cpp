@@ -15,7 +15,8 @@ TEST(SessionRun, AnActionThatSendsNothingIsNotJudged) {
   // menus and the application starting send it nothing.
   run.OpenMenus();
   run.ApplicationStarted();
-  EXPECT_EQ(run.host.trace().Count("PluginMain"), 0u);
+  for (const TraceEntry& e : run.host.trace().Entries())
+    EXPECT_FALSE(e.message) << e.Line();
   EXPECT_EQ(run.hostile(), "");
   run.Startup();
   run.ApplicationStarted();
