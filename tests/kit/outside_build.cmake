@@ -4,8 +4,9 @@
 # TOOLCHAIN, the installed kit's toolchain file, whose launcher runs the
 # tests under Wine), built, and its own tests run. Fails with the step's
 # output when a step fails.
+# CONFIGURE_ARGS ("|" between them) go to the configure besides.
 #   cmake -DBUILD=dir -DPROJECT=dir -DWORK=dir [-DTOOLCHAIN=ON]
-#         [-DSOURCE_TREE=dir] -P outside_build.cmake
+#         [-DSOURCE_TREE=dir] [-DCONFIGURE_ARGS=a|b] -P outside_build.cmake
 cmake_minimum_required(VERSION 3.25)
 
 foreach(var BUILD PROJECT WORK)
@@ -45,7 +46,8 @@ if(TOOLCHAIN)
   list(APPEND configure
        -DCMAKE_TOOLCHAIN_FILE=${prefix}/lib/cmake/QuasoKit/toolchain-i686-mingw.cmake)
 endif()
-step("configuring ${PROJECT}" ${configure})
+string(REPLACE "|" ";" extra "${CONFIGURE_ARGS}")
+step("configuring ${PROJECT}" ${configure} ${extra})
 step("building it" ${CMAKE_COMMAND} --build ${build} -j 1)
 step("running its tests" ${CMAKE_CTEST_COMMAND} --test-dir ${build} -j 1
      --output-on-failure)
