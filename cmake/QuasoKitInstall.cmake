@@ -3,13 +3,15 @@
 # as DIR/include/host/*.h, DIR/bin/quaso-devhost[.exe] and the CMake package
 # in DIR/lib/cmake/QuasoKit (find_package(QuasoKit), or one include of its
 # QuasoPlugin.cmake). The Windows build's kit holds its toolchain file and
-# the Wine launcher too. docs/kit.md tells of each.
+# the Wine launcher too. docs/kit.md tells of each. Only asked for by name:
+# an install of everything (the release package's) leaves the kit out.
 set(kit_cmake lib/cmake/QuasoKit)
 set(kit_generated ${CMAKE_BINARY_DIR}/kit)
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/host/ DESTINATION include/host
-        COMPONENT kit FILES_MATCHING PATTERN "*.h")
-install(TARGETS quaso-devhost RUNTIME DESTINATION bin COMPONENT kit)
+        COMPONENT kit EXCLUDE_FROM_ALL FILES_MATCHING PATTERN "*.h")
+install(TARGETS quaso-devhost RUNTIME DESTINATION bin COMPONENT kit
+        EXCLUDE_FROM_ALL)
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/QuasoPlugin.cmake
               ${PROJECT_SOURCE_DIR}/cmake/QuasoValidation.cmake
               ${PROJECT_SOURCE_DIR}/cmake/run_with_plugin.cmake
@@ -17,7 +19,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/cmake/QuasoPlugin.cmake
               ${PROJECT_SOURCE_DIR}/cmake/QuasoKitConfig.cmake
               ${kit_generated}/QuasoKitTargets.cmake
               ${kit_generated}/QuasoKitConfigVersion.cmake
-        DESTINATION ${kit_cmake} COMPONENT kit)
+        DESTINATION ${kit_cmake} COMPONENT kit EXCLUDE_FROM_ALL)
 
 # Which build the kit comes from: its host runs there, and plug-ins built
 # with it are for that system.
@@ -25,9 +27,10 @@ if(WIN32)
   set(kit_system Windows)
   set(kit_host quaso-devhost.exe)
   install(FILES ${PROJECT_SOURCE_DIR}/cmake/toolchain-i686-mingw.cmake
-          DESTINATION ${kit_cmake} COMPONENT kit)
+          DESTINATION ${kit_cmake} COMPONENT kit EXCLUDE_FROM_ALL)
   install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/wine-run
-          DESTINATION bin RENAME quaso-wine-run COMPONENT kit)
+          DESTINATION bin RENAME quaso-wine-run COMPONENT kit
+          EXCLUDE_FROM_ALL)
 else()
   set(kit_system ${CMAKE_SYSTEM_NAME})
   set(kit_host quaso-devhost)

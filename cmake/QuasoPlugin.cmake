@@ -185,8 +185,8 @@ ${include}")
        "EXPORTS\n  ${entry}\n")
   set(rc ${CMAKE_RC_COMPILER})
   if(NOT rc)
-    find_program(rc NAMES ${CMAKE_C_COMPILER_TARGET}-windres
-                 i686-w64-mingw32-windres windres)
+    find_program(QUASO_WINDRES NAMES i686-w64-mingw32-windres windres)
+    set(rc ${QUASO_WINDRES})
   endif()
   if(NOT rc)
     _quaso_plugin_fail("${call}): no resource compiler (windres) was found; "

@@ -49,11 +49,15 @@ row(entry_static build C
 row(entry_with_cxx_linkage build "C CXX"
     "quaso_add_plugin(TARGET Bad ENTRY CxxMain SOURCES cxx.cpp)"
     "${call} ENTRY CxxMain\\): CxxMain has C\\+\\+ linkage .*declare it extern \"C\"")
-# A shared object's version script hides it; a .aip would export it.
+# Faults of 32-bit Windows alone: a shared object's version script hides a
+# second export, and its compiler knows no __stdcall.
 if(TOOLCHAIN)
   row(second_export build C
       "quaso_add_plugin(TARGET Bad ENTRY GoodMain SOURCES extra.c)"
       "${call} ENTRY GoodMain\\): the plug-in exports Extra besides GoodMain")
+  row(entry_stdcall build C
+      "quaso_add_plugin(TARGET Bad ENTRY StdMain SOURCES stdcall.c)"
+      "${call} ENTRY StdMain\\): StdMain is __stdcall \\(_StdMain@12\\); the host calls")
 endif()
 if(TOOLCHAIN)
   set(bad_line "bad.rc:[45]")  # windres names the token after the fault
