@@ -307,7 +307,7 @@ void Win32Ui::RunForPerson(bool liveTrace, bool cycleLibrary, bool watch) {
   };
   HostError launched = Launch();
   Report();
-  if (launched) out_ << "launch answered " << launched << "\n";
+  if (launched) out_ << "launch answered " << RenderCode(launched) << "\n";
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
     if (message.message == WM_TIMER && !message.hwnd) {
