@@ -1,6 +1,7 @@
 # quaso_add_validation(NAME PLUGIN [STRICTNESS n] [SEED n] [TIMEOUT seconds]
 #                      [HOST target-or-path] [PLUGIN_ENV variable]
-#                      [TESTS name...] [SINGLE] [HOSTILE] [JUNIT folder])
+#                      [TESTS name...] [SINGLE] [HOSTILE] [JUNIT folder]
+#                      [JSON folder])
 #
 # Registers a validation of PLUGIN (a target or a path) as CTest tests, one
 # per validator test, named NAME.<test>; with SINGLE, as one test NAME that
@@ -13,7 +14,9 @@
 # seed defaults to 1 so that a run can be repeated; the strictness to 5.
 # With JUNIT, each CTest test also writes its JUnit XML report to
 # folder/<CTest test name>.xml, for a CI dashboard to collect. HOSTILE runs
-# the validator as a hostile host (--hostile).
+# the validator as a hostile host (--hostile). With JSON, each writes its
+# JSON report (with the map of what it reached) to folder/<CTest test
+# name>.json, removed first so that a run that fails to write leaves none.
 #
 # quaso_add_session(NAME PLUGIN SCRIPT file [HOST target-or-path]
 #                   [ARGS argument...])
@@ -78,10 +81,13 @@ function(quaso_add_session name plugin)
 endfunction()
 
 function(quaso_add_validation name plugin)
-  cmake_parse_arguments(V "SINGLE;HOSTILE" "STRICTNESS;SEED;TIMEOUT;HOST;PLUGIN_ENV;JUNIT"
+  cmake_parse_arguments(V "SINGLE;HOSTILE" "STRICTNESS;SEED;TIMEOUT;HOST;PLUGIN_ENV;JUNIT;JSON"
                         "TESTS" ${ARGN})
   if(V_JUNIT)
     file(MAKE_DIRECTORY ${V_JUNIT})
+  endif()
+  if(V_JSON)
+    file(MAKE_DIRECTORY ${V_JSON})
   endif()
   foreach(default STRICTNESS=5 SEED=1 TIMEOUT=30)
     string(REPLACE "=" ";" pair ${default})
@@ -126,9 +132,14 @@ function(quaso_add_validation name plugin)
     if(V_JUNIT)
       string(APPEND only "--junit|${V_JUNIT}/${test_name}.xml|")
     endif()
+    set(fresh "")
+    if(V_JSON)
+      set(fresh ${V_JSON}/${test_name}.json)
+      string(APPEND only "--json|${fresh}|")
+    endif()
     add_test(NAME ${test_name}
       COMMAND ${CMAKE_COMMAND} "-DPROGRAM=${host}" "-DEMULATOR=${emulator}"
-              "-DPLUGIN=${path}" "-DPLUGIN_ENV=${V_PLUGIN_ENV}"
+              "-DPLUGIN=${path}" "-DPLUGIN_ENV=${V_PLUGIN_ENV}" "-DFRESH=${fresh}"
               "-DARGS=validate|${only}${hostile}--seed|${V_SEED}|--strictness|${V_STRICTNESS}|--timeout|${V_TIMEOUT}|@PLUGIN@"
               -P ${QUASO_RUN_WITH_PLUGIN})
     # The validator's own limit ends a hung test; this one is a backstop.

@@ -73,6 +73,8 @@ size_t DevHost::Begin(const char* suite, const char* operation,
   entry.arguments = std::move(arguments);
   entry.depth = depth;
   entry.message = message;
+  // The answer may be a null reference or nothing: the code itself is kept.
+  if (*faulted) entry.injected = *injected;
   trace_.Add(std::move(entry));
   if (watcher) watcher(trace_.Size() - 1, trace_.Entries().back(), false);
   return trace_.Size() - 1;

@@ -16,6 +16,7 @@ struct TraceEntry {
   std::string result;     // rendered result; "" for operations without one
   int depth = 0;          // nesting: host calls made inside plug-in callbacks
   bool fault = false;     // the result was injected
+  int32_t injected = 0;   // the code injected, when `fault`
   // A message the host sent the plug-in, under the name of its entry point,
   // rather than a call the plug-in made.
   bool message = false;

@@ -113,6 +113,12 @@ const std::vector<AnswerRule>& AnswerRules() {
   return rules;
 }
 
+const char* ActionName(HostAction action) {
+  for (const ActionRule& rule : ActionRules())
+    if (rule.action == action) return rule.name;
+  return "an action the table does not name";
+}
+
 std::string Hostility(HostAction action, PluginState state, HandleKind handle,
                       bool repeated) {
   for (const ActionRule& rule : ActionRules()) {

@@ -65,6 +65,9 @@ struct AnswerRule {
 };
 const std::vector<AnswerRule>& AnswerRules();
 
+// The action's name in the table.
+const char* ActionName(HostAction action);
+
 // Empty when `action` in `state` with `handle` is legal (`repeated`: the
 // run has seen it before); otherwise why it is hostile.
 std::string Hostility(HostAction action, PluginState state, HandleKind handle,

@@ -57,6 +57,10 @@ void Define(CLI::App& app, ValidateOptions* out, Texts* texts) {
   app.add_option("--junit", out->junit,
                  "write the report as JUnit XML to FILE: a test case a test")
       ->type_name("FILE");
+  app.add_flag("--coverage", out->coverage,
+               "after the summary, print what each test reached: messages "
+               "and their answers, suite functions called, host actions, "
+               "calls failed on purpose, suites acquired and never called");
   app.add_flag("--in-process", out->inProcess,
                "with one --only: run the test in this process, for a "
                "debugger (no time limit; a crash ends the validator)");

@@ -14,6 +14,7 @@ struct ValidateOptions {
   int strictness = 5;             // --strictness 1..10: how far they go
   std::string json;               // --json FILE: the report as JSON
   std::string junit;              // --junit FILE: the report as JUnit XML
+  bool coverage = false;          // --coverage: print what the run reached
   bool inProcess = false;         // --in-process: no child, for a debugger
   double timeoutSeconds = 30;     // --timeout S: limit per test
   long session = 0;               // --session N: only session N, traced

@@ -43,9 +43,16 @@ void ProgressWriter::Step(const std::string& what) { Line('T', what); }
 
 void ProgressWriter::Hostile(const std::string& what) { Line('H', what); }
 
+void ProgressWriter::Action(const char* name, bool hostile) {
+  Line('A', std::string(hostile ? "hostile " : "legal ") + name);
+}
+
 void ProgressWriter::CallBegun(size_t index, const TraceEntry& entry) {
-  // 'M' begins a message: the entry point's name says nothing of that.
-  Line(entry.message ? 'M' : 'C', std::to_string(index) + " " + entry.Line());
+  // 'M' begins a message: the entry point's name says nothing of that. The
+  // suite and operation follow for the map of what the run reached.
+  Line(entry.message ? 'M' : 'C',
+       std::to_string(index) + " " + Field(entry.Line()) + "\t" +
+           Field(entry.suite) + "\t" + Field(entry.operation));
 }
 
 void ProgressWriter::Note(const ::Finding& fact) {
@@ -54,7 +61,10 @@ void ProgressWriter::Note(const ::Finding& fact) {
 }
 
 void ProgressWriter::CallEnded(size_t index, const TraceEntry& entry) {
-  Line('D', std::to_string(index) + " " + entry.Line());
+  // Then the answer alone, and the code the host failed the call with.
+  Line('D', std::to_string(index) + " " + Field(entry.Line()) + "\t" +
+                Field(entry.result) + "\t" +
+                (entry.fault ? RenderCode(entry.injected) : std::string()));
 }
 
 void ProgressWriter::Calls(const Trace& trace, size_t from) {
@@ -134,6 +144,7 @@ ProgressReport ReadProgress(const std::string& file) {
   // The last session's calls by trace index, and whether each came back.
   std::vector<std::string> calls;
   std::vector<bool> ended, messages;
+  CoverageCounter counter(&report.coverage);
   auto call = [&](const std::string& index, const std::string& text, bool done,
                   bool message) {
     size_t at = static_cast<size_t>(atol(index.c_str()));
@@ -165,6 +176,7 @@ ProgressReport ReadProgress(const std::string& file) {
           report.lastDescription = rest;
           report.lastStep.clear();
           report.lastHostile.clear();
+          counter.Close();
           calls.clear();
           ended.clear();
           messages.clear();
@@ -177,9 +189,22 @@ ProgressReport ReadProgress(const std::string& file) {
           break;
         case 'C':
         case 'M':
-        case 'D':
-          call(first, rest, line[0] == 'D', line[0] == 'M');
+        case 'D': {
+          std::vector<std::string> f = Fields(rest);
+          f.resize(3);
+          call(first, f[0], line[0] == 'D', line[0] == 'M');
+          size_t index = static_cast<size_t>(atol(first.c_str()));
+          if (line[0] == 'D')
+            counter.Ended(index, f[1], f[2]);
+          else
+            counter.Begun(index, f[1], f[2], f[0], line[0] == 'M');
           break;
+        }
+        case 'A': {
+          std::string kind = first == "hostile" ? "hostile" : "legal";
+          ++report.coverage.actions[rest][kind];
+          break;
+        }
         case 'K':
           report.findingCalls.clear();
           break;
@@ -187,6 +212,7 @@ ProgressReport ReadProgress(const std::string& file) {
           report.findingCalls.push_back(text);
           break;
         case 'E': {
+          counter.Close();
           long number = 0, injected = 0, imbalanced = 0;
           if (sscanf(text.c_str(), "%ld %ld %ld", &number, &injected,
                      &imbalanced) == 3) {
@@ -236,6 +262,7 @@ ProgressReport ReadProgress(const std::string& file) {
     line.clear();
   }
   fclose(in);
+  counter.Close();
   // The calls the plug-in never came back from, innermost last.
   for (size_t i = 0; i < calls.size(); ++i) {
     if (calls[i].empty()) continue;

@@ -10,6 +10,7 @@
 
 #include "devhost/core/finding.h"
 #include "devhost/core/trace.h"
+#include "devhost/validate/coverage.h"
 #include "devhost/validate/status.h"
 
 class ProgressWriter {
@@ -24,6 +25,8 @@ class ProgressWriter {
   void Step(const std::string& what);
   // The session's first hostile action.
   void Hostile(const std::string& what);
+  // An action of the table of host actions taken, legal or hostile.
+  void Action(const char* name, bool hostile);
   // A host call begun, and ended: the trace as it happens, so that a crash
   // loses none of it.
   void CallBegun(size_t index, const TraceEntry& entry);
@@ -82,6 +85,7 @@ struct ProgressReport {
   std::vector<std::string> findingCalls;  // the last calls of its session
   std::vector<ReportedFinding> findings;  // every kind, in order found
   std::vector<ReportedFinding> notes;     // noted, not judged; each once
+  Coverage coverage;                      // what the streamed sessions reached
   // Kept reproducers, each with the findings (kind and subject) it shows.
   std::vector<std::pair<std::string, std::vector<std::string>>> reproducers;
   bool finished = false;

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "devhost/validate/coverage_json.h"
+
 namespace {
 
 // The words of each kind of breach, for a person.
@@ -57,7 +59,25 @@ Totals Sum(const std::vector<TestResult>& results) {
   return t;
 }
 
+// What the whole run reached.
+Coverage Reached(const std::vector<TestResult>& results) {
+  Coverage total;
+  for (const TestResult& r : results) total.Add(r.coverage);
+  return total;
+}
+
 }  // namespace
+
+void PrintCoverageTable(std::ostream& out,
+                        const std::vector<TestResult>& results) {
+  std::vector<std::string> tests;
+  std::vector<const Coverage*> maps;
+  for (const TestResult& r : results) {
+    tests.push_back(r.name);
+    maps.push_back(&r.coverage);
+  }
+  PrintCoverage(out, tests, maps);
+}
 
 void PrintRow(std::ostream& out, const TestResult& r) {
   char head[96];
@@ -106,24 +126,27 @@ bool WriteJsonReport(const std::string& file, const ReportHeader& header,
                      {"message", r.message},
                      {"last_calls", r.lastCalls},
                      {"reproducer", r.reproducer},
-                     {"reproducers", r.reproducers}});
+                     {"reproducers", r.reproducers},
+                     {"coverage", CoverageJson(r.coverage)}});
   }
-  nlohmann::ordered_json report = {{"plugin", header.plugin},
-                                   {"seed", header.seed},
-                                   {"strictness", header.strictness},
-                                   {"timeout_seconds", header.timeoutSeconds},
-                                   {"hostile", header.hostile},
-                                   {"tests", tests},
-                                   {"summary",
-                                    {{"passed", t.passed},
-                                     {"failed", t.failed},
-                                     {"crashed", t.crashed},
-                                     {"timed_out", t.timedOut},
-                                     {"skipped", t.skipped},
-                                     {"sessions", t.sessions},
-                                     {"injected_failures", t.injected},
-                                     {"crashes", t.crashes},
-                                     {"imbalances", t.imbalances}}}};
+  nlohmann::ordered_json report = {
+      {"plugin", header.plugin},
+      {"seed", header.seed},
+      {"strictness", header.strictness},
+      {"timeout_seconds", header.timeoutSeconds},
+      {"hostile", header.hostile},
+      {"tests", tests},
+      {"summary",
+       {{"passed", t.passed},
+        {"failed", t.failed},
+        {"crashed", t.crashed},
+        {"timed_out", t.timedOut},
+        {"skipped", t.skipped},
+        {"sessions", t.sessions},
+        {"injected_failures", t.injected},
+        {"crashes", t.crashes},
+        {"imbalances", t.imbalances}}},
+      {"coverage", CoverageJson(Reached(results))}};
   // Text from the plug-in need not be UTF-8: bad bytes become U+FFFD
   // rather than stopping the report.
   std::string out =

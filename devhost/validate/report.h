@@ -31,6 +31,7 @@ struct TestResult {
   // showed (the reason's among them).
   std::vector<std::string> reproducers;
   std::vector<std::string> lastCalls;  // the host calls before the finding
+  Coverage coverage;                   // what the test reached
 };
 
 struct ReportHeader {
@@ -43,6 +44,9 @@ struct ReportHeader {
 
 // One row, printed as soon as its test has ended.
 void PrintRow(std::ostream& out, const TestResult& result);
+// With --coverage, after the totals: each test's map and the whole run's.
+void PrintCoverageTable(std::ostream& out,
+                        const std::vector<TestResult>& results);
 // The totals after the rows.
 void PrintSummary(std::ostream& out, const std::vector<TestResult>& results);
 // Writes `text`, a report of kind `what` ("report", "JUnit report"), to

@@ -80,6 +80,7 @@ bool SessionRun::Take(HostAction action, HandleKind handle,
   std::string why = Hostility(action, handle);
   Step(step);
   if (action == HostAction::kApplicationStarted) notified_ = true;
+  progress_.Action(ActionName(action), !why.empty());
   if (why.empty()) return true;
   if (hostile_.empty()) {
     hostile_ = step + " (hostile: " + why + ")";

@@ -130,6 +130,7 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
   result.sessions = report.sessions;
   result.injected = report.injected;
   result.imbalances = report.imbalances;
+  result.coverage = report.coverage;
   long session = report.lastSession;
   // A child that ended early shows where: the message it was in and the
   // calls before, as they were streamed; a verdict shows the calls of the
@@ -193,6 +194,7 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
     result.sessions += more.sessions;
     result.injected += more.injected;
     result.imbalances += more.imbalances;
+    result.coverage.Add(more.coverage);
     if (Crashed(next))
       crashes.push_back(std::to_string(more.lastSession) +
                         (more.lastHostile.empty() ? " (legal)" : " (hostile)"));
@@ -277,6 +279,7 @@ TestResult RunInProcess(const ValidationTest& test,
   result.sessions = report.sessions;
   result.injected = report.injected;
   result.imbalances = report.imbalances;
+  result.coverage = report.coverage;
   result.status = report.status;
   result.reason = report.reason;
   result.kind = report.kind;
@@ -362,6 +365,7 @@ int RunValidate(int argc, char** argv) {
     results.push_back(result);
   }
   PrintSummary(std::cout, results);
+  if (options.coverage) PrintCoverageTable(std::cout, results);
   ReportHeader header{options.plugin, options.seed, options.strictness,
                       options.timeoutSeconds, options.hostile};
   if (!options.json.empty()) {
