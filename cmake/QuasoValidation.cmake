@@ -1,7 +1,7 @@
 # quaso_add_validation(NAME PLUGIN [STRICTNESS n] [SEED n] [TIMEOUT seconds]
 #                      [HOST target-or-path] [PLUGIN_ENV variable]
 #                      [TESTS name...] [SINGLE] [HOSTILE] [JUNIT folder]
-#                      [JSON folder])
+#                      [JSON folder] [BASELINE file])
 #
 # Registers a validation of PLUGIN (a target or a path) as CTest tests, one
 # per validator test, named NAME.<test>; with SINGLE, as one test NAME that
@@ -17,6 +17,8 @@
 # the validator as a hostile host (--hostile). With JSON, each writes its
 # JSON report (with the map of what it reached) to folder/<CTest test
 # name>.json, removed first so that a run that fails to write leaves none.
+# BASELINE (relative to the current source folder) lists the findings that
+# are known: they fail nothing, a new one still does (--baseline).
 #
 # quaso_add_session(NAME PLUGIN SCRIPT file [HOST target-or-path]
 #                   [ARGS argument...])
@@ -81,7 +83,7 @@ function(quaso_add_session name plugin)
 endfunction()
 
 function(quaso_add_validation name plugin)
-  cmake_parse_arguments(V "SINGLE;HOSTILE" "STRICTNESS;SEED;TIMEOUT;HOST;PLUGIN_ENV;JUNIT;JSON"
+  cmake_parse_arguments(V "SINGLE;HOSTILE" "STRICTNESS;SEED;TIMEOUT;HOST;PLUGIN_ENV;JUNIT;JSON;BASELINE"
                         "TESTS" ${ARGN})
   if(V_JUNIT)
     file(MAKE_DIRECTORY ${V_JUNIT})
@@ -108,6 +110,16 @@ function(quaso_add_validation name plugin)
   set(hostile "")
   if(V_HOSTILE)
     set(hostile "--hostile|")
+  endif()
+  if(V_BASELINE)
+    get_filename_component(baseline "${V_BASELINE}" ABSOLUTE
+                           BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(NOT EXISTS "${baseline}")
+      message(FATAL_ERROR "quaso_add_validation(${name} ${plugin} BASELINE "
+        "${V_BASELINE}): there is no file ${baseline}; write it with "
+        "quaso-devhost validate --write-baseline FILE, or correct the path")
+    endif()
+    string(APPEND hostile "--baseline|${baseline}|")
   endif()
   # A list would be split by add_test; the runner joins it back.
   string(REPLACE ";" "|" emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")

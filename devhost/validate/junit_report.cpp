@@ -91,6 +91,13 @@ std::string Details(const TestResult& r) {
   return out;
 }
 
+// Each known finding with the reason the baseline gives.
+std::string Known(const TestResult& r) {
+  std::string out;
+  for (const auto& [id, reason] : r.known) out += id + "  " + reason + "\n";
+  return out;
+}
+
 }  // namespace
 
 std::string JUnitReport(const ReportHeader& header,
@@ -101,7 +108,8 @@ std::string JUnitReport(const ReportHeader& header,
     failures += r.status == TestStatus::kFailed;
     errors +=
         r.status == TestStatus::kCrashed || r.status == TestStatus::kTimedOut;
-    skipped += r.status == TestStatus::kSkipped;
+    skipped +=
+        r.status == TestStatus::kSkipped || r.status == TestStatus::kKnown;
     total += r.seconds;
   }
   std::string counts = " tests=\"" + std::to_string(results.size()) +
@@ -137,6 +145,10 @@ std::string JUnitReport(const ReportHeader& header,
              "</error>";
     else if (r.status == TestStatus::kSkipped)
       body = "<skipped message=\"" + Xml(r.reason) + "\"/>";
+    else if (r.status == TestStatus::kKnown)
+      // Known is not passed: the findings are still there.
+      body = "<skipped type=\"known\" message=\"" + Xml(r.reason) + "\">" +
+             Xml(Known(r)) + "</skipped>";
     // Notes pass or fail with the test: what a passed one noted shows too.
     std::string said = r.description;
     for (const ReportedFinding& n : r.notes) said += "\nnote: " + n.text;

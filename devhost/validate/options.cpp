@@ -20,6 +20,8 @@ const std::map<std::string, std::string>& Needs() {
       {"--timeout", "a number of seconds"},
       {"--session", "a session number from 1"},
       {"--reproducers", "a folder"},
+      {"--baseline", "a file of known findings"},
+      {"--write-baseline", "a file name"},
       {"--child", "a test name"},
       {"--after", "a session number"},
       {"--progress", "a file name"}};
@@ -78,6 +80,14 @@ void Define(CLI::App& app, ValidateOptions* out, Texts* texts) {
   app.add_option("--reproducers", out->reproducers,
                  "write each failing session as a session script into DIR")
       ->type_name("DIR");
+  app.add_option("--baseline", out->baseline,
+                 "findings FILE lists (TEST/KIND/SUBJECT, two spaces, why) "
+                 "are known and fail nothing; a new one fails as ever")
+      ->type_name("FILE");
+  app.add_option("--write-baseline", out->writeBaseline,
+                 "write every finding of the run to FILE, a baseline with a "
+                 "reason for each to fill in")
+      ->type_name("FILE");
   // The child's side of the run, not for people: the empty group hides them.
   app.add_option("--child", out->child)->group("");
   app.add_option("--progress", out->progress)->group("");

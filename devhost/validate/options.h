@@ -22,7 +22,9 @@ struct ValidateOptions {
   // --hostile (or --strictness 9 and above): hostile host actions besides
   // the legal ones (devhost/validate/host_actions.h)
   bool hostile = false;
-  std::string reproducers;  // --reproducers DIR: failing sessions as scripts
+  std::string reproducers;    // --reproducers DIR: failing sessions as scripts
+  std::string baseline;       // --baseline FILE: known findings fail nothing
+  std::string writeBaseline;  // --write-baseline FILE: the run's findings
   // Hidden: this process is the child that runs test `child` and reports
   // its progress to `progress`, skipping the sessions up to `after`.
   std::string child;

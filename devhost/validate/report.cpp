@@ -26,9 +26,19 @@ nlohmann::json Findings(const std::vector<ReportedFinding>& findings) {
   return out;
 }
 
+// Findings the baseline lists, with the reason it gives.
+nlohmann::json Known(
+    const std::vector<std::pair<std::string, std::string>>& known) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& [id, reason] : known)
+    out.push_back({{"id", id}, {"reason", reason}});
+  return out;
+}
+
 struct Totals {
   long sessions = 0, injected = 0, crashes = 0, imbalances = 0;
   long passed = 0, failed = 0, crashed = 0, timedOut = 0, skipped = 0;
+  long known = 0;
 };
 
 Totals Sum(const std::vector<TestResult>& results) {
@@ -52,6 +62,9 @@ Totals Sum(const std::vector<TestResult>& results) {
         break;
       case TestStatus::kSkipped:
         ++t.skipped;
+        break;
+      case TestStatus::kKnown:
+        ++t.known;
         break;
     }
   }
@@ -97,9 +110,9 @@ void PrintSummary(std::ostream& out, const std::vector<TestResult>& results) {
   Totals t = Sum(results);
   out << t.passed << " passed, " << t.failed << " failed, " << t.crashed
       << " crashed, " << t.timedOut << " timed out, " << t.skipped
-      << " skipped; " << t.sessions << " sessions, " << t.injected
-      << " host calls failed on purpose, " << t.crashes << " crashes, "
-      << t.imbalances << " imbalances\n";
+      << " skipped, " << t.known << " known; " << t.sessions << " sessions, "
+      << t.injected << " host calls failed on purpose, " << t.crashes
+      << " crashes, " << t.imbalances << " imbalances\n";
 }
 
 bool WriteJsonReport(const std::string& file, const ReportHeader& header,
@@ -127,6 +140,8 @@ bool WriteJsonReport(const std::string& file, const ReportHeader& header,
                      {"last_calls", r.lastCalls},
                      {"reproducer", r.reproducer},
                      {"reproducers", r.reproducers},
+                     {"known", Known(r.known)},
+                     {"new", r.fresh},
                      {"coverage", CoverageJson(r.coverage)}});
   }
   nlohmann::ordered_json report = {
@@ -135,6 +150,8 @@ bool WriteJsonReport(const std::string& file, const ReportHeader& header,
       {"strictness", header.strictness},
       {"timeout_seconds", header.timeoutSeconds},
       {"hostile", header.hostile},
+      {"baseline", header.baseline},
+      {"no_longer_found", header.noLongerFound},
       {"tests", tests},
       {"summary",
        {{"passed", t.passed},
@@ -142,6 +159,7 @@ bool WriteJsonReport(const std::string& file, const ReportHeader& header,
         {"crashed", t.crashed},
         {"timed_out", t.timedOut},
         {"skipped", t.skipped},
+        {"known", t.known},
         {"sessions", t.sessions},
         {"injected_failures", t.injected},
         {"crashes", t.crashes},

@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devhost/validate/progress.h"
@@ -31,7 +32,13 @@ struct TestResult {
   // showed (the reason's among them).
   std::vector<std::string> reproducers;
   std::vector<std::string> lastCalls;  // the host calls before the finding
-  Coverage coverage;                   // what the test reached
+  // Each finding's stable id ("life_cycle/suite-not-held/AI Preference
+  // Suite"), a crash's and a hang's among them; with --baseline, those it
+  // lists (with their reasons) and the others.
+  std::vector<std::string> ids;
+  std::vector<std::pair<std::string, std::string>> known;
+  std::vector<std::string> fresh;
+  Coverage coverage;  // what the test reached
 };
 
 struct ReportHeader {
@@ -40,6 +47,9 @@ struct ReportHeader {
   int strictness = 0;
   double timeoutSeconds = 0;
   bool hostile = false;  // hostile host actions were taken too
+  std::string baseline;  // --baseline FILE, if given
+  // Its ids that tests which ran no longer found.
+  std::vector<std::string> noLongerFound;
 };
 
 // One row, printed as soon as its test has ended.

@@ -12,6 +12,8 @@ const char* StatusName(TestStatus status) {
       return "timed out";
     case TestStatus::kSkipped:
       return "skipped";
+    case TestStatus::kKnown:
+      return "known";
   }
   return "?";
 }
@@ -19,7 +21,7 @@ const char* StatusName(TestStatus status) {
 bool ParseStatus(const std::string& name, TestStatus* status) {
   for (TestStatus s :
        {TestStatus::kPassed, TestStatus::kFailed, TestStatus::kCrashed,
-        TestStatus::kTimedOut, TestStatus::kSkipped})
+        TestStatus::kTimedOut, TestStatus::kSkipped, TestStatus::kKnown})
     if (name == StatusName(s)) {
       *status = s;
       return true;

@@ -3,9 +3,17 @@
 
 #include <string>
 
-enum class TestStatus { kPassed, kFailed, kCrashed, kTimedOut, kSkipped };
+// Known: it found only what the baseline (--baseline) lists.
+enum class TestStatus {
+  kPassed,
+  kFailed,
+  kCrashed,
+  kTimedOut,
+  kSkipped,
+  kKnown
+};
 
-// "passed", "failed", "crashed", "timed out", "skipped".
+// "passed", "failed", "crashed", "timed out", "skipped", "known".
 const char* StatusName(TestStatus status);
 // The status a name gives; false for none.
 bool ParseStatus(const std::string& name, TestStatus* status);

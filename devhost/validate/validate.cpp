@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "devhost/formats/file_path.h"
+#include "devhost/validate/baseline.h"
 #include "devhost/validate/catalogue.h"
 #include "devhost/validate/host_actions.h"
 #include "devhost/validate/junit_report.h"
@@ -110,6 +111,22 @@ std::string How(const ChildOutcome& outcome) {
   return how;
 }
 
+void AddId(TestResult* result, const std::string& kind,
+           const std::string& subject) {
+  std::string id = FindingId(result->name, kind, subject);
+  if (std::find(result->ids.begin(), result->ids.end(), id) ==
+      result->ids.end())
+    result->ids.push_back(id);
+}
+
+// A crash or a hang is a finding too, known by the message it happened in.
+void AddStopId(TestResult* result, const ChildRun& run) {
+  if (run.outcome.kind == ChildOutcome::kTimedOut)
+    AddId(result, kHangKind, StopSubject(run.report.lastMessage));
+  else if (Crashed(run))
+    AddId(result, kCrashKind, StopSubject(run.report.lastMessage));
+}
+
 // A crash ends the child, not the test: the sessions after the one that
 // crashed run in a fresh child, so one crash hides no later finding.
 constexpr int kMostChildren = 64;
@@ -168,6 +185,7 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
     result.reason = report.reason;
     session = report.failedSession;
   }
+  AddStopId(&result, first);
   // The rest of the test after a crash, as often as it crashes again.
   ChildRun last = first;
   std::vector<std::string> crashes;
@@ -195,6 +213,7 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
     result.injected += more.injected;
     result.imbalances += more.imbalances;
     result.coverage.Add(more.coverage);
+    AddStopId(&result, next);
     if (Crashed(next))
       crashes.push_back(std::to_string(more.lastSession) +
                         (more.lastHostile.empty() ? " (legal)" : " (hostile)"));
@@ -331,6 +350,26 @@ int RunValidate(int argc, char** argv) {
       return 2;
     }
   }
+  // A baseline that does not read stops the run before any test.
+  std::vector<BaselineEntry> baseline;
+  if (!options.baseline.empty() &&
+      !ReadBaseline(options.baseline, &baseline, &error)) {
+    std::cerr << "quaso-devhost validate: " << error << "\n";
+    return 2;
+  }
+  // Each finding by its id, sorted into known and new by the baseline.
+  auto judge = [&](TestResult* r) {
+    for (const ReportedFinding& f : r->findings) AddId(r, f.kind, f.subject);
+    if (options.baseline.empty()) return;
+    ApplyBaseline(baseline, options.baseline, r);
+  };
+  auto row = [&](const TestResult& r) {
+    PrintRow(std::cout, r);
+    for (const std::string& id : r.fresh)
+      std::cout << "    new: " << id << " (not in " << options.baseline
+                << ")\n";
+    PrintWhere(std::cout, r);
+  };
   std::string self = SelfPath();
   std::cout << "validating " << options.plugin << " (seed " << options.seed
             << ", strictness " << options.strictness << ", "
@@ -345,8 +384,8 @@ int RunValidate(int argc, char** argv) {
   for (const ValidationTest* test : chosen) {
     if (options.inProcess) {
       results.push_back(RunInProcess(*test, options));
-      PrintRow(std::cout, results.back());
-      PrintWhere(std::cout, results.back());
+      judge(&results.back());
+      row(results.back());
       continue;
     }
     TestResult result;
@@ -360,14 +399,35 @@ int RunValidate(int argc, char** argv) {
       loadFailed =
           result.name == "load" && result.status != TestStatus::kPassed;
     }
-    PrintRow(std::cout, result);
-    PrintWhere(std::cout, result);
+    judge(&result);
+    row(result);
     results.push_back(result);
   }
   PrintSummary(std::cout, results);
   if (options.coverage) PrintCoverageTable(std::cout, results);
-  ReportHeader header{options.plugin, options.seed, options.strictness,
-                      options.timeoutSeconds, options.hostile};
+  ReportHeader header{options.plugin,
+                      options.seed,
+                      options.strictness,
+                      options.timeoutSeconds,
+                      options.hostile,
+                      options.baseline,
+                      {}};
+  // So that the file can shrink as faults are mended.
+  for (const BaselineEntry& gone : NoLongerFound(baseline, results)) {
+    std::cout << "no longer found: " << gone.id << "; remove it from "
+              << options.baseline << " (line " << gone.line << ")\n";
+    header.noLongerFound.push_back(gone.id);
+  }
+  if (!options.writeBaseline.empty()) {
+    std::string text =
+        BaselineText(results, baseline, options.plugin, options.seed);
+    if (!WriteReportFile(options.writeBaseline, text, "baseline", &error)) {
+      std::cerr << "quaso-devhost validate: " << error << "\n";
+      return 2;
+    }
+    std::cout << "baseline written to " << options.writeBaseline
+              << "; give each finding its reason\n";
+  }
   if (!options.json.empty()) {
     if (!WriteJsonReport(options.json, header, results, &error)) {
       std::cerr << "quaso-devhost validate: " << error << "\n";

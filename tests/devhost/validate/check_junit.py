@@ -3,10 +3,13 @@
 
 Validates the broken plug-in with tests that pass, fail, crash and hang,
 writing --junit, and checks that the reader finds one test case per test,
-each with the outcome and reason the validator printed.
+each with the outcome and reason the validator printed; then with a baseline
+that lists every finding of life_cycle, that the reader sees that test
+skipped with the baseline's reasons, not passed.
 
     check_junit.py [EMULATOR...] HOST PLUGIN REPORT
 """
+import os
 import subprocess
 import sys
 
@@ -57,9 +60,31 @@ def main(argv):
     total = sum(suite.tests for suite in suites)
     if total != len(EXPECTED):
         faults.append(f"the suite counts {total} tests")
+    faults += known_is_skipped(emulator, host, plugin, report)
     for fault in faults:
         print("check_junit:", fault)
     return 1 if faults else 0
+
+
+def known_is_skipped(emulator, host, plugin, report):
+    baseline = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..",
+                            "..", "broken_plugin", "life_cycle.baseline")
+    run = subprocess.run([*emulator, host, "validate", "--seed", "1",
+                          "--only", "life_cycle", "--baseline", baseline,
+                          "--junit", report, plugin],
+                         capture_output=True, text=True, errors="replace")
+    print(run.stdout, run.stderr, sep="")
+    if run.returncode != 0:
+        return [f"with the baseline the validator answered {run.returncode}, not 0"]
+    xml = JUnitXml.fromfile(report)
+    suites = list(xml) if isinstance(xml, JUnitXml) else [xml]
+    cases = [case for suite in suites for case in suite]
+    if len(cases) != 1 or cases[0].is_passed or not cases[0].is_skipped:
+        return [f"a known test is not skipped: {cases}"]
+    skipped = cases[0].result[0]
+    if "planted: a preference written" not in (skipped.message or ""):
+        return [f"the known test's message {skipped.message!r} lacks its reason"]
+    return []
 
 
 if __name__ == "__main__":
