@@ -60,6 +60,16 @@ validate(${BROKEN} ${hang_report} FALSE ${options} --only host_quirks
 # The crash on another plug-in's menu item needs a hostile host.
 validate(${BROKEN} ${hostile_report} FALSE ${options} --only random_messages
          --hostile --reproducers ${WORK}/reproducers/hostile)
+# The map of what the run reached keeps what each crashed child streamed:
+# the crash's message, never answered, once for every child it ended.
+file(READ ${hostile_report} json)
+string(JSON unanswered ERROR_VARIABLE none GET "${json}" coverage messages
+       "\"AI Menu\"/\"AI Go\"" "no answer")
+if(none OR unanswered LESS 2)
+  message(FATAL_ERROR "the hostile run's map counts ${unanswered} \"AI Go\" "
+    "message(s) never answered; the crashes of every child should count "
+    "(${hostile_report})")
+endif()
 
 # report | test | status and the kind of session that found it | text the
 # reason, the breaches, the message being handled or the last calls must
