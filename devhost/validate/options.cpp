@@ -20,6 +20,7 @@ const std::map<std::string, std::string>& Needs() {
       {"--timeout", "a number of seconds"},
       {"--session", "a session number from 1"},
       {"--reproducers", "a folder"},
+      {"--jobs", "a number of processes from 1 to 64"},
       {"--baseline", "a file of known findings"},
       {"--write-baseline", "a file name"},
       {"--child", "a test name"},
@@ -29,7 +30,7 @@ const std::map<std::string, std::string>& Needs() {
 }
 
 struct Texts {
-  std::string seed, strictness, timeout, session, after;
+  std::string seed, strictness, timeout, session, after, jobs;
   std::vector<std::string> positionals;
 };
 
@@ -80,6 +81,13 @@ void Define(CLI::App& app, ValidateOptions* out, Texts* texts) {
   app.add_option("--reproducers", out->reproducers,
                  "write each failing session as a session script into DIR")
       ->type_name("DIR");
+  app.add_flag("--shrink", out->shrink,
+               "with --reproducers: cut each reproducer down to a shortest "
+               "script that still shows its finding, written beside it");
+  app.add_option("-j,--jobs", texts->jobs,
+                 "run up to N tests (and parts of long tests) side by side; "
+                 "the findings are those of a serial run (default 1)")
+      ->type_name("N");
   app.add_option("--baseline", out->baseline,
                  "findings FILE lists (TEST/KIND/SUBJECT, two spaces, why) "
                  "are known and fail nothing; a new one fails as ever")
@@ -186,6 +194,15 @@ bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
     if (!IntegerOption("--after", texts.after, 0, 1000000000, &number, error))
       return false;
     out->after = static_cast<long>(number);
+  }
+  if (app.count("--jobs")) {
+    if (!IntegerOption("--jobs", texts.jobs, 1, 64, &number, error))
+      return false;
+    out->jobs = static_cast<int>(number);
+  }
+  if (out->shrink && out->reproducers.empty()) {
+    *error = "--shrink cuts down reproducers: give --reproducers DIR too";
+    return false;
   }
   if (out->strictness >= 9) out->hostile = true;
   if (texts.positionals.size() > 1) {

@@ -23,6 +23,8 @@ struct ValidateOptions {
   // the legal ones (devhost/validate/host_actions.h)
   bool hostile = false;
   std::string reproducers;    // --reproducers DIR: failing sessions as scripts
+  bool shrink = false;        // --shrink: each reproducer cut to its core
+  int jobs = 1;               // -j N: tests run side by side
   std::string baseline;       // --baseline FILE: known findings fail nothing
   std::string writeBaseline;  // --write-baseline FILE: the run's findings
   // Hidden: this process is the child that runs test `child` and reports
