@@ -8,6 +8,7 @@
 #include "devhost/formats/file_path.h"
 #include "devhost/program/program.h"
 #include "devhost/program/templates_from_rc.h"
+#include "devhost/validate/shrink_child.h"
 #include "devhost/validate/validate.h"
 #ifdef _WIN32
 #include <windows.h>
@@ -63,10 +64,13 @@ bool CommandLineAsUtf8(std::vector<std::string>* args) {
 #endif
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string(argv[1]) == "validate") {
+  if (argc > 1 && (std::string(argv[1]) == "validate" ||
+                   std::string(argv[1]) == kReplayChildCommand)) {
 #ifdef _WIN32
     SetUnhandledExceptionFilter(EndWithTheException);
 #endif
+    if (std::string(argv[1]) == kReplayChildCommand)
+      return RunReplayChild(argc - 1, argv + 1);
     return RunValidate(argc - 1, argv + 1);
   }
   if (argc > 1 && std::string(argv[1]) == "templates-from-rc")

@@ -100,6 +100,7 @@ bool ScriptRunner::Run(const std::vector<ScriptStep>& steps) {
     }
   }
   RunSteps(nullptr);
+  if (options_.afterSteps) options_.afterSteps();
   if (!context_.quit && context_.running) {
     out_ << "== end of script: quit\n";
     StepMark mark;

@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 
+#include <functional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -29,6 +30,9 @@ struct RunnerOptions {
   // On a build without windows, steps that need them are counted as
   // skipped rather than failed.
   bool skipWindowSteps = false;
+  // Told when the last step has run, before the host quits on its own: the
+  // state the script's last expectations saw.
+  std::function<void()> afterSteps;
 };
 
 // Where a step's calls and alerts begin and end in the host's records, and

@@ -26,6 +26,21 @@ nlohmann::json Findings(const std::vector<ReportedFinding>& findings) {
   return out;
 }
 
+// Each reproducer's length in steps, and its shrunk script's.
+nlohmann::json Shrunk(const std::vector<ShrunkReproducer>& shrunk) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const ShrunkReproducer& s : shrunk)
+    out.push_back({{"path", s.path},
+                   {"steps", s.steps},
+                   {"shrunk", s.shrunk},
+                   {"shrunk_steps", s.shrunkSteps},
+                   {"keeps", s.keeps},
+                   {"error", s.error},
+                   {"replays", s.replays},
+                   {"processes", s.processes}});
+  return out;
+}
+
 // Findings the baseline lists, with the reason it gives.
 nlohmann::json Known(
     const std::vector<std::pair<std::string, std::string>>& known) {
@@ -103,6 +118,16 @@ void PrintRow(std::ostream& out, const TestResult& r) {
   if (!r.reproduce.empty()) out << "    rerun: " << r.reproduce << "\n";
   for (const ReportedFinding& n : r.notes)
     out << "    note: " << n.text << "\n";
+  for (const ShrunkReproducer& s : r.shrunk) {
+    if (s.shrunk.empty())
+      out << "    not shrunk: " << s.path << " (" << s.steps
+          << " steps): " << s.error << "\n";
+    else
+      out << "    shrunk: " << s.shrunk << ", " << s.shrunkSteps
+          << " of the " << s.steps << " steps of " << s.path
+          << ", keeping " << s.keeps << " (" << s.replays
+          << " candidates replayed in " << s.processes << " processes)\n";
+  }
   out.flush();
 }
 
@@ -140,6 +165,7 @@ bool WriteJsonReport(const std::string& file, const ReportHeader& header,
                      {"last_calls", r.lastCalls},
                      {"reproducer", r.reproducer},
                      {"reproducers", r.reproducers},
+                     {"shrunk_reproducers", Shrunk(r.shrunk)},
                      {"known", Known(r.known)},
                      {"new", r.fresh},
                      {"coverage", CoverageJson(r.coverage)}});

@@ -9,6 +9,19 @@
 #include "devhost/validate/progress.h"
 #include "devhost/validate/status.h"
 
+// A reproducer and, with --shrink, the script cut down from it: lengths in
+// steps ("no-launch" and the closing expectations not counted).
+struct ShrunkReproducer {
+  std::string path;
+  long steps = 0;
+  std::string shrunk;  // empty when it could not be shrunk
+  long shrunkSteps = 0;
+  std::string keeps;  // the finding it keeps: "KIND SUBJECT"
+  std::string error;  // why it was not shrunk
+  long replays = 0;   // candidates replayed
+  long processes = 0;  // children that replayed them
+};
+
 struct TestResult {
   std::string name;
   std::string description;
@@ -31,6 +44,7 @@ struct TestResult {
   // Every session script kept: each shows a finding no session before it
   // showed (the reason's among them).
   std::vector<std::string> reproducers;
+  std::vector<ShrunkReproducer> shrunk;  // with --shrink, one a reproducer
   std::vector<std::string> lastCalls;  // the host calls before the finding
   // Each finding's stable id ("life_cycle/suite-not-held/AI Preference
   // Suite"), a crash's and a hang's among them; with --baseline, those it

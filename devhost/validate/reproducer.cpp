@@ -39,20 +39,28 @@ void ReproducerFile::Line(const std::string& line) {
   fflush(file_);
 }
 
-void ReproducerFile::Finish(const std::vector<Finding>& findings, bool keep) {
-  if (!file_) return;
+std::vector<std::string> FoundLines(const std::vector<Finding>& findings) {
+  std::vector<std::string> lines;
   bool balance = false;
   for (const Finding& f : findings) {
-    Line(std::string("# found: ") + FindingKindName(f.kind) + ": " + f.text);
+    lines.push_back(std::string("# found: ") + FindingKindName(f.kind) + ": " +
+                    f.text);
     // What fails on replay as the session failed. Calls into suites not
     // held and dialogs that are gone the replay reports by itself.
     if (f.kind == FindingKind::kDialogLeftOpen) {
-      Line(FormatStep(BuildExpectation("no-dialog", {Text(f.subject)})));
+      lines.push_back(
+          FormatStep(BuildExpectation("no-dialog", {Text(f.subject)})));
     } else if (IsImbalance(f.kind) && !balance) {
-      Line(FormatStep(BuildExpectation("balanced", {})));
+      lines.push_back(FormatStep(BuildExpectation("balanced", {})));
       balance = true;
     }
   }
+  return lines;
+}
+
+void ReproducerFile::Finish(const std::vector<Finding>& findings, bool keep) {
+  if (!file_) return;
+  for (const std::string& line : FoundLines(findings)) Line(line);
   fclose(file_);
   file_ = nullptr;
   kept_ = keep;

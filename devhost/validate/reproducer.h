@@ -11,6 +11,10 @@
 
 #include "devhost/core/finding.h"
 
+// How a script ends: each finding said, and the expectations that fail on
+// replay as the session failed.
+std::vector<std::string> FoundLines(const std::vector<Finding>& findings);
+
 class ReproducerFile {
  public:
   ReproducerFile() = default;

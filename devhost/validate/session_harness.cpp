@@ -410,14 +410,31 @@ std::vector<Finding> SessionHarness::Breaches(SessionRun& run,
   std::vector<Finding> out = run.problems;
   for (const Finding& v : run.host.ViolationFacts())
     if (Breach(v, injected != 0)) out.push_back(v);
+  if (!run.settled()) return out;
+  for (const Finding& f : BalanceFindings(run.host)) out.push_back(f);
+  return out;
+}
+
+std::vector<Finding> DisciplineFindings(const DevHost& host) {
+  bool faulted = false;
+  for (const TraceEntry& entry : host.trace().Entries())
+    faulted = faulted || entry.fault;
+  std::vector<Finding> out;
+  for (const Finding& v : host.ViolationFacts())
+    if (Breach(v, faulted)) out.push_back(v);
+  return out;
+}
+
+std::vector<Finding> BalanceFindings(DevHost& host) {
+  std::vector<Finding> out;
   bool refusedGiveBack = false;
-  for (const TraceEntry& entry : run.host.trace().Entries())
+  for (const TraceEntry& entry : host.trace().Entries())
     refusedGiveBack =
         refusedGiveBack || (entry.fault && GivesBack(entry.operation));
-  if (!run.settled() || refusedGiveBack) return out;
-  for (const Finding& f : run.host.ImbalanceFacts()) out.push_back(f);
-  for (ModelDialog* dialog : run.host.dialogs.Live())
-    if (dialog->plugin == run.host.pluginRef())
+  if (refusedGiveBack) return out;
+  for (const Finding& f : host.ImbalanceFacts()) out.push_back(f);
+  for (ModelDialog* dialog : host.dialogs.Live())
+    if (dialog->plugin == host.pluginRef())
       out.push_back(
           {FindingKind::kDialogLeftOpen, dialog->name,
            "dialog \"" + dialog->name + "\" left open after shut-down"});

@@ -167,6 +167,15 @@ class SessionHarness {
   std::vector<std::string> notes_;
 };
 
+// The host's complaints that break discipline, as a session is judged: some
+// are excused once a call was failed on purpose (a session replayed from a
+// script is judged so too).
+std::vector<Finding> DisciplineFindings(const DevHost& host);
+// What a run that ended well left behind: suites, blocks, references,
+// contexts and dialogs; nothing when the host refused to take something
+// back, since then the balance says nothing of the plug-in.
+std::vector<Finding> BalanceFindings(DevHost& host);
+
 // Codes a host answers with when it fails a call.
 struct FailureCode {
   HostError code;

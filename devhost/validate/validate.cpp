@@ -18,6 +18,7 @@
 #include "devhost/validate/progress.h"
 #include "devhost/validate/report.h"
 #include "devhost/validate/rerun.h"
+#include "devhost/validate/shrink.h"
 
 namespace {
 
@@ -248,6 +249,7 @@ TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
   }
   if (Fails(result.status))
     result.reproduce = RerunCommand(options, test.name, session);
+  ShrinkReproducers(options, &result);
   return result;
 }
 

@@ -1,0 +1,83 @@
+#include "devhost/validate/shrink_watchdog.h"
+
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+
+#include "devhost/validate/shrink_batch.h"
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+
+#include <thread>
+#endif
+
+namespace {
+
+std::atomic<long long> gSince{-1};  // ms the candidate began, -1: none
+std::atomic<size_t> gCandidate{0};
+double gSeconds = 0;
+FILE* gProgress = nullptr;
+
+long long Now() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void Sleep50() {
+#ifdef _WIN32
+  Sleep(50);
+#else
+  usleep(50000);
+#endif
+}
+
+[[noreturn]] void EndHung() {
+#ifdef _WIN32
+  TerminateProcess(GetCurrentProcess(), kExitHung);
+#endif
+  _exit(kExitHung);
+}
+
+void Watch() {
+  for (;;) {
+    Sleep50();
+    long long since = gSince.load();
+    if (since < 0 || Now() - since <= gSeconds * 1000) continue;
+    std::string line = HangLine(gCandidate.load());
+    fputs(line.c_str(), gProgress);
+    fflush(gProgress);
+    EndHung();
+  }
+}
+
+#ifdef _WIN32
+DWORD WINAPI WatchThread(void*) {
+  Watch();
+  return 0;
+}
+#endif
+
+}  // namespace
+
+void StartWatchdog(double seconds, FILE* progress) {
+  gSeconds = seconds;
+  gProgress = progress;
+#ifdef _WIN32
+  HANDLE thread = CreateThread(nullptr, 0, WatchThread, nullptr, 0, nullptr);
+  if (thread) CloseHandle(thread);
+#else
+  std::thread(Watch).detach();
+#endif
+}
+
+void WatchCandidate(size_t candidate) {
+  gCandidate = candidate;
+  gSince = Now();
+}
+
+void StopWatching() { gSince = -1; }
