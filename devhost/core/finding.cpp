@@ -28,6 +28,14 @@ const char* FindingKindName(FindingKind kind) {
       return "contexts-open";
     case FindingKind::kDialogLeftOpen:
       return "dialog-left-open";
+    case FindingKind::kWindowLeftOpen:
+      return "window-left-open";
+    case FindingKind::kGdiObjectLeft:
+      return "gdi-object-left";
+    case FindingKind::kTimerLeft:
+      return "timer-left";
+    case FindingKind::kHookLeft:
+      return "hook-left";
     case FindingKind::kProblem:
       return "problem";
   }
@@ -41,6 +49,10 @@ bool IsImbalance(FindingKind kind) {
     case FindingKind::kAccessRefsHeld:
     case FindingKind::kContextsOpen:
     case FindingKind::kDialogLeftOpen:
+    case FindingKind::kWindowLeftOpen:
+    case FindingKind::kGdiObjectLeft:
+    case FindingKind::kTimerLeft:
+    case FindingKind::kHookLeft:
       return true;
     default:
       return false;

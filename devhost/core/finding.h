@@ -22,6 +22,11 @@ enum class FindingKind {
   kAccessRefsHeld,  // subject: how many
   kContextsOpen,    // subject: how many
   kDialogLeftOpen,  // subject: the dialog's name
+  // The operating system's objects the plug-in made and kept (Windows).
+  kWindowLeftOpen,  // subject: the window's class and title, `Static "Tip"`
+  kGdiObjectLeft,   // subject: the object's kind, "brush", "font", ...
+  kTimerLeft,       // subject: "thread timer" or "window timer"
+  kHookLeft,        // subject: the hook's type, "WH_CBT"
   // Noted, never judged: asking is legal, and a plug-in may probe for
   // versions (DevHost::NoteFacts).
   kSuiteNotServed,  // subject: "AI Menu Suite version 8", asked and refused

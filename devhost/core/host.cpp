@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "devhost/core/suites/registry.h"
 #include "devhost/core/suites/tables.h"
 
@@ -223,7 +225,29 @@ std::vector<Finding> DevHost::ImbalanceFacts() const {
     out.push_back({FindingKind::kContextsOpen, std::to_string(contexts.open()),
                    std::to_string(contexts.open()) +
                        " application context(s) pushed and not popped"});
+  if (!systemObjects) return out;
+  std::vector<Finding> left = systemObjects->Left();
+  out.insert(out.end(), left.begin(), left.end());
+  // An object still there is said once, as it is now.
+  for (const Finding& f : leftAtUnload_)
+    if (std::none_of(left.begin(), left.end(), [&](const Finding& now) {
+          return now.kind == f.kind && now.subject == f.subject;
+        }))
+      out.push_back(f);
   return out;
+}
+
+void DevHost::LibraryUnloading() {
+  if (!systemObjects) return;
+  for (Finding f : systemObjects->Left()) {
+    f.text += ", when its library was unloaded";
+    if (std::none_of(leftAtUnload_.begin(), leftAtUnload_.end(),
+                     [&](const Finding& known) {
+                       return known.kind == f.kind &&
+                              known.subject == f.subject;
+                     }))
+      leftAtUnload_.push_back(std::move(f));
+  }
 }
 
 namespace {

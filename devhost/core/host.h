@@ -22,6 +22,7 @@
 #include "devhost/core/menus.h"
 #include "devhost/core/preferences.h"
 #include "devhost/core/string_lists.h"
+#include "devhost/core/system_objects.h"
 #include "devhost/core/trace.h"
 #include "host/message.h"
 #include "host/suites.h"
@@ -174,10 +175,21 @@ class DevHost {
     return reinterpret_cast<HostPluginRef>(&pluginTag_);
   }
 
+  // --- The operating system's objects -----------------------------------
+  // The windows, GDI objects, timers and hooks the plug-in made, where the
+  // build counts them (the Windows loader's ledger); null natively, where
+  // a plug-in has none.
+  const SystemObjects* systemObjects = nullptr;
+  // The library is about to be freed: what it made of those and still
+  // holds is judged now, since its code (a window's or hook's procedure)
+  // goes with it.
+  void LibraryUnloading();
+
   // --- Balance ------------------------------------------------------------
   // What is left unbalanced: suites held, blocks not freed, and every other
-  // ledger's open entries, as facts; Unbalanced() gives one readable line
-  // each. Empty when all is even.
+  // ledger's open entries (the system's objects among them, and those left
+  // at an unload), as facts; Unbalanced() gives one readable line each.
+  // Empty when all is even.
   std::vector<Finding> ImbalanceFacts() const;
   std::vector<std::string> Unbalanced() const;
 
@@ -208,6 +220,7 @@ class DevHost {
   Trace trace_;
   std::vector<Finding> violations_;
   std::vector<Finding> notes_;
+  std::vector<Finding> leftAtUnload_;
   std::vector<Fault> faults_;
   // Found by the plug-in's names without making strings of them: suites
   // are looked up on every message.

@@ -5,6 +5,7 @@
 
 #include "devhost/formats/file_path.h"
 #include "devhost/plugin_file/loader.h"
+#include "devhost/plugin_file/object_watch.h"
 
 namespace {
 
@@ -71,6 +72,14 @@ bool PluginLibrary::Load(const std::string& path) {
     return false;
   }
   handle_ = module;
+  std::string watching;
+  if (!WatchImports(module, &watching)) {
+    error_ = "plug-in \"" + path + "\" was loaded, but the host " + watching +
+             "; the windows, GDI objects, timers and hooks it leaves could "
+             "not be counted, so it is not run";
+    Unload();
+    return false;
+  }
   const unsigned char* list = nullptr;
   size_t size = 0;
   std::string why;

@@ -5,13 +5,20 @@
 #include <filesystem>
 
 #include "devhost/formats/file_path.h"
+#include "devhost/plugin_file/object_watch.h"
 #include "devhost/plugin_file/plugin_templates.h"
 #include "host/names.h"
 
 PluginSession::PluginSession(DevHost& host, std::string path)
-    : host_(host), path_(std::move(path)) {}
+    : host_(host),
+      path_(std::move(path)),
+      objects_(NewObjectLedger()),
+      hostsObjects_(host.systemObjects) {
+  if (objects_) host_.systemObjects = objects_.get();
+}
 
 bool PluginSession::Load() {
+  Free();
   std::string file = path_;
   if (!copyFolder_.empty()) {
     Drop();
@@ -89,10 +96,19 @@ HostError PluginSession::About() {
   return Send(kCallerSpInterface, kSelectorAbout);
 }
 
-PluginSession::~PluginSession() { Drop(); }
+PluginSession::~PluginSession() {
+  Drop();
+  if (objects_ && host_.systemObjects == objects_.get())
+    host_.systemObjects = hostsObjects_;
+}
+
+void PluginSession::Free() {
+  if (library_.loaded()) host_.LibraryUnloading();
+  library_.Unload();
+}
 
 void PluginSession::Drop() {
-  library_.Unload();
+  Free();
   if (copyFolder_.empty() || library_.path().empty()) return;
   std::error_code ignored;
   std::filesystem::remove(FilePath(library_.path()), ignored);
@@ -100,7 +116,7 @@ void PluginSession::Drop() {
 }
 
 bool PluginSession::ReloadFile() {
-  library_.Unload();
+  Free();
   return Load();
 }
 
@@ -112,7 +128,7 @@ bool PluginSession::UnloadLibrary() {
     return false;
   }
   Send(kCallerSpAccess, kSelectorUnload);
-  library_.Unload();
+  Free();
   return true;
 }
 

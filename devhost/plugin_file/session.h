@@ -3,6 +3,7 @@
 // traces every message with the host calls it caused nested beneath it.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,10 +69,16 @@ class PluginSession {
  private:
   DevHost& host_;
   std::string path_;
+  // Declared before the library: the ledger sees it load.
+  std::unique_ptr<SystemObjects> objects_;
+  const SystemObjects* hostsObjects_;  // the host's ledger before this one
   PluginLibrary library_;
   void* globals_ = nullptr;
   HostMessage message_{};
   std::string error_;
   std::string copyFolder_;
   unsigned copies_ = 0;
+
+  // Frees the library, telling the host first.
+  void Free();
 };

@@ -338,7 +338,9 @@ constexpr StepRow kRows[] = {
      "the store holds it, written as in the preference file", N::kNothing,
      false, false, PreferenceWords, Preference},
     {"balanced", "", "expect balanced",
-     "nothing unbalanced: suites, blocks, access references, contexts",
+     "nothing unbalanced: suites, blocks, access references, contexts; on "
+     "Windows also the windows, GDI objects, timers and hooks the plug-in "
+     "made (the native build has none and counts none)",
      N::kNothing, false, false, nullptr, Balanced},
     {"loaded", "", "expect loaded", "the library is loaded", N::kNothing, false,
      false, nullptr, Loaded},

@@ -12,7 +12,14 @@ const std::vector<ValidationTest>& ValidationTests() {
        TestLifeCycle},
       {"balance",
        "the standard session gives back every suite, block, access reference, "
-       "context and dialog, and calls only suites it holds",
+       "context and dialog, and calls only suites it holds"
+#ifdef _WIN32
+       "; destroys, deletes, kills and unhooks every window, GDI object, "
+       "timer and hook it made",
+#else
+       "; windows, GDI objects, timers and hooks are counted on the Windows "
+       "build only: this build's plug-ins have none",
+#endif
        TestBalance},
       {"fault_sweep",
        "each host call of the standard session failed in turn, once and from "

@@ -19,10 +19,20 @@
 // - after its item was chosen an odd number of times, shut-down leaves the
 //   palette open and keeps the access reference it took for it, and About
 //   leaves its application context pushed (random messages: the standard
-//   session chooses each item twice).
+//   session chooses each item twice);
+// - on Windows, an odd choice also makes a brush and a window of its own,
+//   which an even one destroys and shut-down forgets (random messages).
 #include "host/message.h"
 #include "host/names.h"
 #include "host/suites.h"
+
+#if defined(_WIN32)
+// The one plug-in of ours that calls the system itself, to leave its
+// objects behind. A shared object has no windows or GDI objects, and the
+// native host counts none, so the native build leaves this out.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -34,6 +44,8 @@ struct Globals {
   const AiPreferenceSuite* keptPreference;  // outlives its hold: the fault
   int32_t reloads;
   int32_t chosen;
+  void* brush;   // Windows: made on an odd choice, the fault
+  void* window;  // likewise
 };
 
 struct MenuState {
@@ -164,11 +176,30 @@ __attribute__((noinline)) MenuState* OwnMenu(HostMenuItemHandle handle) {
   return handle == gGlobals->menuItem ? &state : nullptr;
 }
 
+#if defined(_WIN32)
+// fault: an odd count keeps a brush and a window, which shut-down forgets
+void KeepSystemObjects(bool odd) {
+  if (odd && !gGlobals->brush) {
+    gGlobals->brush = CreateSolidBrush(RGB(0xB0, 0x0B, 0xE5));
+    gGlobals->window =
+        CreateWindowExA(0, "STATIC", "Broken Leftover", 0, 0, 0, 0, 0, nullptr,
+                        nullptr, nullptr, nullptr);
+  } else if (!odd && gGlobals->brush) {
+    DestroyWindow(static_cast<HWND>(gGlobals->window));
+    DeleteObject(static_cast<HGDIOBJ>(gGlobals->brush));
+    gGlobals->brush = gGlobals->window = nullptr;
+  }
+}
+#endif
+
 HostError MenuGo(HostMessage* message) {
   if (!gGlobals) return 0;
   MenuState* menu = OwnMenu(message->menuItem);
   ++menu->chosen;  // fault: another plug-in's handle finds no state
   gGlobals->chosen = menu->chosen;
+#if defined(_WIN32)
+  KeepSystemObjects(gGlobals->chosen % 2 != 0);
+#endif
   AdmDialogRef dialog = gGlobals->dialog;
   if (!dialog) return 0;
   HostBoolean visible = sAdmDialog->AdmDialogIsVisible(dialog);

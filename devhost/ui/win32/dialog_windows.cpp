@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "devhost/plugin_file/dialog_template.h"
+#include "devhost/plugin_file/object_watch.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ bool Win32Dialogs::Open(ModelDialog& dialog) {
       module_, reinterpret_cast<LPCDLGTEMPLATEA>(copy.data()), owner_,
       Procedure, reinterpret_cast<LPARAM>(&dialog));
   if (!window) return false;
+  MarkHostWindow(window);  // the plug-in asked for it, but it is the host's
   dialog.window = window;
   if (dialog.style == kStyleFloating) {
     SetWindowLongA(window, GWL_EXSTYLE,

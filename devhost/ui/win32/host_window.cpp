@@ -1,6 +1,7 @@
 #include "devhost/ui/win32/host_window.h"
 
 #include "devhost/formats/file_path.h"
+#include "devhost/plugin_file/object_watch.h"
 #include "host/names.h"
 
 namespace {
@@ -37,6 +38,7 @@ bool HostWindow::Create(const std::string& title) {
   window_ = CreateWindowExA(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW,
                             40, 40, 960, 700, nullptr, nullptr, instance, this);
   if (!window_) return false;
+  MarkHostWindow(window_);
   // The title holds the plug-in's file name, in the host's encoding of names.
   SetWindowTextW(window_, FilePath(title).c_str());
   dock_.set_host(window_);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "devhost/plugin_file/object_watch.h"
+
 namespace {
 
 constexpr char kClassName[] = "quaso-devhost trace";
@@ -40,6 +42,7 @@ bool TraceWindow::Make(HWND owner) {
                             o.left + 40, o.top + 120, 224, 260, owner, nullptr,
                             instance, this);
   if (!window_) return false;
+  MarkHostWindow(window_);
   HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   filter_ = CreateWindowExA(
       WS_EX_CLIENTEDGE, "Edit", "",
