@@ -25,12 +25,13 @@ const std::map<std::string, std::string>& Needs() {
       {"--write-baseline", "a file name"},
       {"--child", "a test name"},
       {"--after", "a session number"},
+      {"--part", "K/N, a part from 0 to N-1"},
       {"--progress", "a file name"}};
   return needs;
 }
 
 struct Texts {
-  std::string seed, strictness, timeout, session, after, jobs;
+  std::string seed, strictness, timeout, session, after, jobs, part;
   std::vector<std::string> positionals;
 };
 
@@ -100,6 +101,7 @@ void Define(CLI::App& app, ValidateOptions* out, Texts* texts) {
   app.add_option("--child", out->child)->group("");
   app.add_option("--progress", out->progress)->group("");
   app.add_option("--after", texts->after)->group("");
+  app.add_option("--part", texts->part)->group("");
   app.add_option("PLUGIN", texts->positionals, "the library to validate")
       ->type_name("")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -194,6 +196,20 @@ bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
     if (!IntegerOption("--after", texts.after, 0, 1000000000, &number, error))
       return false;
     out->after = static_cast<long>(number);
+  }
+  if (app.count("--part")) {
+    long long part = 0, parts = 0;
+    size_t slash = texts.part.find('/');
+    if (slash == std::string::npos ||
+        !Integer(texts.part.substr(0, slash), 0, 63, &part) ||
+        !Integer(texts.part.substr(slash + 1), 1, 64, &parts) ||
+        part >= parts) {
+      *error = "--part needs " + Needs().at("--part") + ", not \"" +
+               texts.part + "\"";
+      return false;
+    }
+    out->part = static_cast<int>(part);
+    out->parts = static_cast<int>(parts);
   }
   if (app.count("--jobs")) {
     if (!IntegerOption("--jobs", texts.jobs, 1, 64, &number, error))

@@ -32,6 +32,10 @@ struct ValidateOptions {
   std::string child;
   std::string progress;
   long after = 0;
+  // And runs only the sessions numbered part+1, part+1+parts, ... (-j N
+  // splits a long test so).
+  int part = 0;
+  int parts = 1;
 };
 
 // Reads argv[1..argc) (argv[0] is "validate"). False with `error` saying

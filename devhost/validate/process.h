@@ -16,6 +16,25 @@ struct ChildOutcome {
 ChildOutcome RunChildProcess(const std::vector<std::string>& arguments,
                              double seconds);
 
+// A child started and not yet waited for, so that several run side by side
+// from one thread (the Windows runtime here has no std::thread).
+struct RunningChild {
+  long long id = 0;  // the process id, or (Windows) its handle
+  double started = 0;
+  double seconds = 0;
+};
+
+// Starts `arguments` with a limit of `seconds`; false with `outcome` saying
+// why it could not start.
+bool StartChildProcess(const std::vector<std::string>& arguments,
+                       double seconds, RunningChild* child,
+                       ChildOutcome* outcome);
+// True once the child has ended, with how; a child past its limit is killed
+// here. Never blocks.
+bool ChildEnded(RunningChild* child, ChildOutcome* outcome);
+// A short wait between looks at running children.
+void PauseForChildren(double elapsed);
+
 // This program's own file, for running itself as a child.
 std::string SelfPath();
 

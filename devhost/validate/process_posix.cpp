@@ -11,8 +11,20 @@
 
 extern char** environ;
 
-ChildOutcome RunChildProcess(const std::vector<std::string>& arguments,
-                             double seconds) {
+namespace {
+
+double Now() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) +
+         static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+bool StartChildProcess(const std::vector<std::string>& arguments,
+                       double seconds, RunningChild* child,
+                       ChildOutcome* outcome) {
   std::vector<char*> argv;
   for (const std::string& a : arguments)
     argv.push_back(const_cast<char*>(a.c_str()));
@@ -20,35 +32,44 @@ ChildOutcome RunChildProcess(const std::vector<std::string>& arguments,
   pid_t pid = 0;
   int error =
       posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-  if (error != 0)
-    return {ChildOutcome::kNotStarted, 0,
-            "cannot start \"" + arguments[0] + "\": " + strerror(error)};
-  struct timespec start;
-  clock_gettime(CLOCK_MONOTONIC, &start);
-  for (;;) {
-    int status = 0;
-    pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) {
-      if (WIFSIGNALED(status))
-        return {ChildOutcome::kKilledBySignal,
-                static_cast<unsigned long>(WTERMSIG(status)), ""};
-      return {ChildOutcome::kExited,
-              static_cast<unsigned long>(WEXITSTATUS(status)), ""};
-    }
-    if (done < 0 && errno != EINTR)
-      return {ChildOutcome::kNotStarted, 0, strerror(errno)};
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    double elapsed = static_cast<double>(now.tv_sec - start.tv_sec) +
-                     static_cast<double>(now.tv_nsec - start.tv_nsec) / 1e9;
-    if (elapsed > seconds) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return {ChildOutcome::kTimedOut, 0, ""};
-    }
-    usleep(elapsed < 1 ? 2000 : 20000);
+  if (error != 0) {
+    *outcome = {ChildOutcome::kNotStarted, 0,
+                "cannot start \"" + arguments[0] + "\": " + strerror(error)};
+    return false;
   }
+  child->id = pid;
+  child->started = Now();
+  child->seconds = seconds;
+  return true;
 }
+
+bool ChildEnded(RunningChild* child, ChildOutcome* outcome) {
+  pid_t pid = static_cast<pid_t>(child->id);
+  int status = 0;
+  pid_t done = waitpid(pid, &status, WNOHANG);
+  if (done == pid) {
+    if (WIFSIGNALED(status))
+      *outcome = {ChildOutcome::kKilledBySignal,
+                  static_cast<unsigned long>(WTERMSIG(status)), ""};
+    else
+      *outcome = {ChildOutcome::kExited,
+                  static_cast<unsigned long>(WEXITSTATUS(status)), ""};
+    return true;
+  }
+  if (done < 0 && errno != EINTR) {
+    *outcome = {ChildOutcome::kNotStarted, 0, strerror(errno)};
+    return true;
+  }
+  if (Now() - child->started > child->seconds) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    *outcome = {ChildOutcome::kTimedOut, 0, ""};
+    return true;
+  }
+  return false;
+}
+
+void PauseForChildren(double elapsed) { usleep(elapsed < 1 ? 2000 : 20000); }
 
 std::string SelfPath() {
   char path[4096];

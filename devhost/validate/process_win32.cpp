@@ -25,8 +25,9 @@ std::string Quote(const std::string& arg) {
 
 }  // namespace
 
-ChildOutcome RunChildProcess(const std::vector<std::string>& arguments,
-                             double seconds) {
+bool StartChildProcess(const std::vector<std::string>& arguments,
+                       double seconds, RunningChild* child,
+                       ChildOutcome* outcome) {
   std::string line;
   for (const std::string& a : arguments)
     line += (line.empty() ? "" : " ") + Quote(a);
@@ -41,29 +42,43 @@ ChildOutcome RunChildProcess(const std::vector<std::string>& arguments,
       CreateProcessA(arguments[0].c_str(), writable.data(), nullptr, nullptr,
                      FALSE, 0, nullptr, nullptr, &startup, &process);
   SetErrorMode(previous);
-  if (!started)
-    return {ChildOutcome::kNotStarted, GetLastError(),
-            "cannot start \"" + arguments[0] + "\" (error " +
-                std::to_string(GetLastError()) + ")"};
+  if (!started) {
+    DWORD error = GetLastError();
+    *outcome = {ChildOutcome::kNotStarted, error,
+                "cannot start \"" + arguments[0] + "\" (error " +
+                    std::to_string(error) + ")"};
+    return false;
+  }
   CloseHandle(process.hThread);
-  DWORD waited =
-      WaitForSingleObject(process.hProcess, static_cast<DWORD>(seconds * 1000));
-  ChildOutcome outcome{ChildOutcome::kExited, 0, ""};
-  if (waited == WAIT_TIMEOUT) {
-    TerminateProcess(process.hProcess, 0xDEAD);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    outcome.kind = ChildOutcome::kTimedOut;
+  child->id = reinterpret_cast<intptr_t>(process.hProcess);
+  child->started = GetTickCount();
+  child->seconds = seconds;
+  return true;
+}
+
+bool ChildEnded(RunningChild* child, ChildOutcome* outcome) {
+  HANDLE process = reinterpret_cast<HANDLE>(static_cast<intptr_t>(child->id));
+  *outcome = {ChildOutcome::kExited, 0, ""};
+  if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+    // Tick counts wrap after 49 days; their difference does not.
+    DWORD elapsed = GetTickCount() - static_cast<DWORD>(child->started);
+    if (elapsed / 1000.0 <= child->seconds) return false;
+    TerminateProcess(process, 0xDEAD);
+    WaitForSingleObject(process, INFINITE);
+    outcome->kind = ChildOutcome::kTimedOut;
   } else {
     DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    outcome.code = code;
+    GetExitCodeProcess(process, &code);
+    outcome->code = code;
     // Exception codes have the top bits set; exit codes of a program do not.
     if ((code & 0xC0000000u) == 0xC0000000u)
-      outcome.kind = ChildOutcome::kKilledBySignal;
+      outcome->kind = ChildOutcome::kKilledBySignal;
   }
-  CloseHandle(process.hProcess);
-  return outcome;
+  CloseHandle(process);
+  return true;
 }
+
+void PauseForChildren(double elapsed) { Sleep(elapsed < 1 ? 2 : 20); }
 
 std::string SelfPath() {
   char path[MAX_PATH * 2];

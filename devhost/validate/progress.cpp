@@ -1,6 +1,7 @@
 #include "devhost/validate/progress.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 
@@ -98,13 +99,15 @@ void ProgressWriter::Finding(const std::string& reason,
   Line('F', kind + " " + reason);
 }
 
-void ProgressWriter::Result(TestStatus status, long session,
-                            const std::string& kind,
-                            const std::string& reason) {
-  // A status of two words ("timed out") never comes from a child.
-  Line('R', std::string(StatusName(status)) + " " + std::to_string(session) +
-                " " + (kind.empty() ? "-" : kind) + " " + reason);
+void ProgressWriter::Quiet() { Line('Q', ""); }
+
+void ProgressWriter::TestVerdict(bool skip, long sessions,
+                                 const std::string& reason) {
+  Line('Z', std::string(skip ? "skip " : "fail ") + std::to_string(sessions) +
+                " " + reason);
 }
+
+void ProgressWriter::Finished() { Line('R', "finished"); }
 
 namespace {
 
@@ -144,7 +147,10 @@ ProgressReport ReadProgress(const std::string& file) {
   // The last session's calls by trace index, and whether each came back.
   std::vector<std::string> calls;
   std::vector<bool> ended, messages;
-  CoverageCounter counter(&report.coverage);
+  // Calls before any session (none today) are counted nowhere.
+  Coverage nowhere;
+  CoverageCounter counter(&nowhere);
+  SessionOutcome* session = nullptr;
   auto call = [&](const std::string& index, const std::string& text, bool done,
                   bool message) {
     size_t at = static_cast<size_t>(atol(index.c_str()));
@@ -169,17 +175,30 @@ ProgressReport ReadProgress(const std::string& file) {
       std::string first = text.substr(0, space);
       std::string rest =
           space == std::string::npos ? "" : text.substr(space + 1);
+      // What belongs to a session needs one begun.
+      if (!session && strchr("QEBFKLPNCMDA", line[0])) {
+        line.clear();
+        continue;
+      }
       switch (line[0]) {
         case 'S':
-          ++report.sessions;
-          report.lastSession = atol(first.c_str());
+          counter.Close();
+          report.outcomes.emplace_back();
+          session = &report.outcomes.back();
+          session->number = atol(first.c_str());
+          session->description = rest;
+          counter = CoverageCounter(&session->coverage);
+          report.lastSession = session->number;
           report.lastDescription = rest;
           report.lastStep.clear();
           report.lastHostile.clear();
-          counter.Close();
+          report.lastQuiet = false;
           calls.clear();
           ended.clear();
           messages.clear();
+          break;
+        case 'Q':
+          session->quiet = report.lastQuiet = true;
           break;
         case 'T':
           report.lastStep = text;
@@ -202,61 +221,61 @@ ProgressReport ReadProgress(const std::string& file) {
         }
         case 'A': {
           std::string kind = first == "hostile" ? "hostile" : "legal";
-          ++report.coverage.actions[rest][kind];
+          ++session->coverage.actions[rest][kind];
           break;
         }
         case 'K':
-          report.findingCalls.clear();
+          session->calls.clear();
           break;
         case 'L':
-          report.findingCalls.push_back(text);
+          session->calls.push_back(text);
           break;
         case 'E': {
           counter.Close();
           long number = 0, injected = 0, imbalanced = 0;
           if (sscanf(text.c_str(), "%ld %ld %ld", &number, &injected,
                      &imbalanced) == 3) {
-            report.injected += injected;
-            report.imbalances += imbalanced;
+            session->ended = true;
+            session->injected = injected;
+            session->imbalanced = imbalanced != 0;
           }
           break;
         }
         case 'B': {
           std::vector<std::string> f = Fields(text);
           f.resize(5);  // a line cut short keeps its words
-          report.findings.push_back(
+          session->breaches.push_back(
               {f[0], f[1], f[2], f[4], f[3] == "hostile"});
           break;
         }
         case 'N': {
           std::vector<std::string> f = Fields(text);
           f.resize(3);
-          report.notes.push_back({f[2], f[0], f[1], f[2], false});
+          session->notes.push_back({f[2], f[0], f[1], f[2], false});
           break;
         }
         case 'P': {
           std::vector<std::string> fields = Fields(text);
-          report.reproducers.push_back(
-              {fields[0], {fields.begin() + 1, fields.end()}});
+          session->reproducer = fields[0];
+          session->facts.assign(fields.begin() + 1, fields.end());
           break;
         }
         case 'F':
-          report.findingKind = first;
-          report.finding = rest;
+          session->hostile = first == "hostile";
+          session->reason = rest;
           break;
-        case 'R': {
-          // A status that does not read is not a finished verdict.
-          report.finished = ParseStatus(first, &report.status);
-          report.failedSession = atol(rest.c_str());
-          std::string tail =
-              rest.substr(std::min(rest.size(), rest.find(' ') + 1));
-          size_t space = tail.find(' ');
-          report.kind = tail.substr(0, space);
-          if (report.kind == "-") report.kind.clear();
-          report.reason =
-              space == std::string::npos ? "" : tail.substr(space + 1);
+        case 'Z': {
+          TestEvent event;
+          event.skip = first == "skip";
+          event.sessions = atol(rest.c_str());
+          size_t gap = rest.find(' ');
+          event.reason = gap == std::string::npos ? "" : rest.substr(gap + 1);
+          report.events.push_back(event);
           break;
         }
+        case 'R':
+          report.finished = text == "finished";
+          break;
       }
     }
     line.clear();

@@ -41,16 +41,20 @@ class ProgressWriter {
   void Reproducer(const std::string& path,
                   const std::vector<std::string>& facts);
   void SessionEnd(long number, long injected, bool imbalanced);
-  // A kind of breach not reported before in this test: its words, and the
-  // fact, found by a hostile session or not.
+  // A session run only for what later ones need (its findings are
+  // reported by the child whose part it is): written after SessionStart.
+  void Quiet();
+  // A breach of the session just ended (each distinct one once): its words,
+  // and the fact, found by a hostile session or not.
   void Breach(const std::string& what, const ::Finding& fact, bool hostile);
-  // What the test has found so far, should it end before its verdict;
-  // `kind` is "legal" or "hostile".
+  // The session's reason, written after its breaches; `kind` is "legal" or
+  // "hostile".
   void Finding(const std::string& reason, const std::string& kind);
-  // The test's verdict; `session` is the session the reason names (0 for
-  // none).
-  void Result(TestStatus status, long session, const std::string& kind,
-              const std::string& reason);
+  // The test failed outside any session, or cannot apply (`skip`), after
+  // `sessions` sessions were declared.
+  void TestVerdict(bool skip, long sessions, const std::string& reason);
+  // The test's body ran to its end.
+  void Finished();
 
  private:
   void Line(char kind, const std::string& text);
@@ -67,32 +71,47 @@ struct ReportedFinding {
   bool hostile = false;
 };
 
+// One session as a child reported it.
+struct SessionOutcome {
+  long number = 0;
+  std::string description;
+  bool quiet = false;  // run for later sessions, reported by another child
+  bool ended = false;  // false: the child died or was stopped inside it
+  bool hostile = false;
+  std::string reason;  // "session N (...): ..." when it broke a rule
+  std::vector<ReportedFinding> breaches;  // each distinct one, in order
+  std::vector<std::string> calls;         // shown with its breaches
+  long injected = 0;                      // host calls failed on purpose
+  bool imbalanced = false;
+  // A reproducer kept by the child, with the findings (kind and subject) it
+  // shows.
+  std::string reproducer;
+  std::vector<std::string> facts;
+  std::vector<ReportedFinding> notes;  // noted, not judged
+  Coverage coverage;                   // what the session reached
+};
+
+// A verdict of the test outside its sessions (SessionHarness::Fail, Skip).
+struct TestEvent {
+  bool skip = false;
+  long sessions = 0;  // sessions declared before it
+  std::string reason;
+};
+
 // What the validator reads back from a child's progress file.
 struct ProgressReport {
-  long sessions = 0;    // sessions begun
-  long injected = 0;    // host calls failed on purpose in finished sessions
-  long imbalances = 0;  // finished sessions that left something unbalanced
+  std::vector<SessionOutcome> outcomes;  // in the order they ran
+  std::vector<TestEvent> events;
   long lastSession = 0;
   std::string lastDescription;
   std::string lastStep;     // the last step of the last session, if any
   std::string lastHostile;  // the last session's first hostile action
+  bool lastQuiet = false;   // the last session was a quiet one
   // The last session's host calls as traced, the last one possibly without
   // its result (the plug-in never came back).
   std::vector<std::string> lastCalls;
   std::string lastMessage;  // the message it was handling, if unfinished
-  std::string finding;      // the last finding written
-  std::string findingKind;  // "legal" or "hostile"
-  std::vector<std::string> findingCalls;  // the last calls of its session
-  std::vector<ReportedFinding> findings;  // every kind, in order found
-  std::vector<ReportedFinding> notes;     // noted, not judged; each once
-  Coverage coverage;                      // what the streamed sessions reached
-  // Kept reproducers, each with the findings (kind and subject) it shows.
-  std::vector<std::pair<std::string, std::vector<std::string>>> reproducers;
-  bool finished = false;
-  TestStatus status = TestStatus::kPassed;
-  long failedSession = 0;
-  std::string kind;
-  std::string reason;
+  bool finished = false;    // the test's body ran to its end
 };
 
 // A finding as it is known across sessions and children: its kind and

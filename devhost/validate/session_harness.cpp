@@ -239,13 +239,18 @@ bool SessionHarness::Run(const std::string& description,
                          const std::function<void(SessionRun&)>& prepare,
                          bool always) {
   long number = ++next_;
-  bool chosen = (options_.session == 0 && number > options_.after) ||
+  bool mine =
+      options_.parts <= 1 || (number - 1) % options_.parts == options_.part;
+  bool chosen = (options_.session == 0 && number > options_.after && mine) ||
                 number == options_.session;
   if (!chosen && !always) return true;
   progress_.SessionStart(number, description);
+  // Run again in this child for what later sessions need; the child whose
+  // part it is reports it, and writes its reproducer.
+  if (!chosen) progress_.Quiet();
   SessionRun run(options_.plugin, progress_);
   ReproducerFile reproducer;
-  if (!options_.reproducers.empty() && !options_.child.empty()) {
+  if (!options_.reproducers.empty() && !options_.child.empty() && chosen) {
     std::string error;
     std::string path =
         ReproducerPath(options_.reproducers, options_.child, number);
@@ -321,7 +326,8 @@ bool SessionHarness::Run(const std::string& description,
     out_.flush();
   }
   // A reproducer is kept for each session that shows a finding (its kind
-  // and subject) no session before it in this test showed.
+  // and subject) no session before it in this child showed; the validator
+  // keeps those no session before it in the whole test showed.
   std::vector<std::string> facts;
   for (const Finding& f : found) facts.push_back(FactKey(f));
   bool news = NoteNewFacts(facts, &facts_);
@@ -345,36 +351,11 @@ bool SessionHarness::Run(const std::string& description,
   if (hostile) reason += "after " + run.hostile() + ": ";
   for (size_t i = 0; i < distinct.size(); ++i)
     reason += (i ? "; " : "") + distinct[i];
-  // A legal session's finding leads: it is what any host can do.
-  if (!failed_ || (failedHostile_ && !hostile)) {
-    if (failed_)
-      for (const std::string& b : firstBreaches_) others_.push_back({b, 1});
-    failed_ = true;
-    failedHostile_ = hostile;
-    failedSession_ = number;
-    reason_ = reason;
-    firstBreaches_ = distinct;
-    for (size_t i = 0; i < distinct.size(); ++i)
-      progress_.Breach(distinct[i], *facts_of[i], hostile);
-    progress_.Finding(this->reason(), kind());
-    progress_.Calls(run.host.trace(), FirstInjected(run.host.trace()));
-    return false;
-  }
-  for (size_t i = 0; i < distinct.size(); ++i) {
-    const std::string& b = distinct[i];
-    if (std::find(firstBreaches_.begin(), firstBreaches_.end(), b) !=
-        firstBreaches_.end())
-      continue;
-    auto known = std::find_if(others_.begin(), others_.end(),
-                              [&](const auto& o) { return o.first == b; });
-    if (known == others_.end()) {
-      others_.push_back({b, 1});
-      progress_.Breach(b, *facts_of[i], hostile);
-      progress_.Finding(this->reason(), kind());
-    } else {
-      ++known->second;
-    }
-  }
+  // The verdict (devhost/validate/verdict.h) is made from these.
+  for (size_t i = 0; i < distinct.size(); ++i)
+    progress_.Breach(distinct[i], *facts_of[i], hostile);
+  progress_.Finding(reason, hostile ? "hostile" : "legal");
+  progress_.Calls(run.host.trace(), FirstInjected(run.host.trace()));
   return false;
 }
 
@@ -442,39 +423,9 @@ std::vector<Finding> BalanceFindings(DevHost& host) {
 }
 
 void SessionHarness::Skip(const std::string& reason) {
-  if (failed_ || skipped_) return;
-  skipped_ = true;
-  reason_ = reason;
+  progress_.TestVerdict(true, next_, reason);
 }
 
 void SessionHarness::Fail(const std::string& reason) {
-  if (failed_) return;
-  failed_ = true;
-  failedHostile_ = false;
-  skipped_ = false;
-  reason_ = reason;
-}
-
-std::string SessionHarness::reason() const {
-  std::string reason = reason_;
-  // A few of the others are enough to see that there is more.
-  constexpr size_t kShown = 3;
-  for (size_t i = 0; i < others_.size() && i < kShown; ++i)
-    reason += (i ? "; " : "; other sessions: ") + others_[i].first + " (" +
-              std::to_string(others_[i].second) + " session" +
-              (others_[i].second == 1 ? ")" : "s)");
-  if (others_.size() > kShown)
-    reason += "; and " + std::to_string(others_.size() - kShown) +
-              " more kinds of breach";
-  return reason;
-}
-
-std::string SessionHarness::kind() const {
-  return !failed_ ? "" : failedHostile_ ? "hostile" : "legal";
-}
-
-TestStatus SessionHarness::status() const {
-  return failed_    ? TestStatus::kFailed
-         : skipped_ ? TestStatus::kSkipped
-                    : TestStatus::kPassed;
+  progress_.TestVerdict(false, next_, reason);
 }

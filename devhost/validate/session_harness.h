@@ -113,7 +113,8 @@ class SessionHarness {
   bool Baseline(const std::string& description,
                 const std::function<void(SessionRun&)>& body);
 
-  // The test cannot apply, or failed outside any session.
+  // The test cannot apply, or failed outside any session; the verdict
+  // (devhost/validate/verdict.h) weighs it against the sessions.
   void Skip(const std::string& reason);
   void Fail(const std::string& reason);
 
@@ -122,17 +123,6 @@ class SessionHarness {
   // Whether hostile actions are taken besides the legal ones.
   bool hostile() const { return options_.hostile; }
   uint64_t seed() const { return options_.seed; }
-
-  // Passed, failed or skipped, and the reason: the first session
-  // that broke a rule (a legal one before any hostile one), then what
-  // other sessions broke.
-  TestStatus status() const;
-  std::string reason() const;
-  // "legal" or "hostile": the kind of session the reason names; "" when
-  // none failed.
-  std::string kind() const;
-  // The first session that broke a rule, or 0.
-  long failedSession() const { return failedSession_; }
 
  private:
   bool Run(const std::string& description,
@@ -152,15 +142,6 @@ class SessionHarness {
   bool open_ = false;  // a shown call still waits for its answer
   size_t openIndex_ = 0;
   long next_ = 0;
-  bool failed_ = false;
-  bool failedHostile_ = false;  // the reason names a hostile session
-  long failedSession_ = 0;
-  bool skipped_ = false;
-  std::string reason_;
-  // Breaches of later sessions that the first did not show, in order, with
-  // the number of sessions each broke; a hostile one is marked so.
-  std::vector<std::pair<std::string, long>> others_;
-  std::vector<std::string> firstBreaches_;
   // Findings (kind and subject) a kept reproducer shows, in this test.
   std::vector<std::string> facts_;
   // What the host noted (kind and subject), each written once a test.

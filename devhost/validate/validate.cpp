@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <system_error>
 
 #include "devhost/formats/file_path.h"
@@ -19,10 +22,12 @@
 #include "devhost/validate/report.h"
 #include "devhost/validate/rerun.h"
 #include "devhost/validate/shrink.h"
+#include "devhost/validate/verdict.h"
 
 namespace {
 
-// In the child: runs one test and leaves its verdict in the progress file.
+// In the child: runs one test (or its part) and streams every session to
+// the progress file; the validator makes the verdict.
 int RunChildTest(const ValidateOptions& options) {
   const ValidationTest* test = FindValidationTest(options.child);
   if (!test) {
@@ -33,70 +38,48 @@ int RunChildTest(const ValidateOptions& options) {
   ProgressWriter progress(options.progress);
   SessionHarness harness(options, progress, std::cout);
   test->run(harness);
-  progress.Result(harness.status(), harness.failedSession(), harness.kind(),
-                  harness.reason());
+  progress.Finished();
   return 0;
 }
 
+// One child's run: how it ended and what it reported.
+struct ChildRun {
+  ChildOutcome outcome;
+  ProgressReport report;
+};
+
+// The sessions of a test that one child runs (all of them, or with -j N
+// every Nth of a long test), and the children that take them up again
+// after a crash.
+struct PartRun {
+  int part = 0;
+  std::vector<ChildRun> children;
+  bool gaveUp = false;  // it crashed more often than children are started
+};
+
+struct TestRun {
+  const ValidationTest* test = nullptr;
+  std::vector<PartRun> parts;
+  double seconds = 0;
+};
+
 // Where the child was when it stopped.
 std::string Where(const ProgressReport& report) {
-  if (report.sessions == 0) return "before its first session";
+  if (report.lastSession == 0) return "before its first session";
   std::string where = "in session " + std::to_string(report.lastSession) +
                       " (" + report.lastDescription + ")";
   if (!report.lastStep.empty()) where += ", at " + report.lastStep;
   return where;
 }
 
-// A child after a crash starts with no findings seen: of the reproducers
-// its children kept, those that show a finding no earlier one showed.
-void KeepNew(
-    const std::vector<std::pair<std::string, std::vector<std::string>>>& kept,
-    std::vector<std::string>* facts, std::vector<std::string>* paths) {
-  for (const auto& [path, shows] : kept)
-    if (NoteNewFacts(shows, facts)) paths->push_back(path);
-}
-
-struct ChildRun {
-  ChildOutcome outcome;
-  ProgressReport report;
-};
-
-// Runs test `test` in a child that skips the sessions up to `after`.
-ChildRun RunChild(const ValidationTest& test, const ValidateOptions& options,
-                  const std::string& self, long after) {
-  std::string progress = TemporaryFile(test.name);
-  remove(progress.c_str());
-  std::vector<std::string> args = {
-      self,           "validate",
-      "--child",      test.name,
-      "--progress",   progress,
-      "--seed",       std::to_string(options.seed),
-      "--strictness", std::to_string(options.strictness)};
-  if (options.session) {
-    args.push_back("--session");
-    args.push_back(std::to_string(options.session));
-  }
-  if (after) {
-    args.push_back("--after");
-    args.push_back(std::to_string(after));
-  }
-  if (options.hostile) args.push_back("--hostile");
-  if (!options.reproducers.empty()) {
-    args.push_back("--reproducers");
-    args.push_back(options.reproducers);
-  }
-  args.push_back(options.plugin);
-  ChildRun run;
-  run.outcome = RunChildProcess(args, options.timeoutSeconds);
-  run.report = ReadProgress(progress);
-  remove(progress.c_str());
-  return run;
-}
-
 bool Crashed(const ChildRun& run) {
   return run.outcome.kind == ChildOutcome::kKilledBySignal ||
          (run.outcome.kind == ChildOutcome::kExited &&
           (!run.report.finished || run.outcome.code != 0));
+}
+
+bool Stopped(const ChildRun& run) {
+  return run.outcome.kind == ChildOutcome::kTimedOut || Crashed(run);
 }
 
 std::string How(const ChildOutcome& outcome) {
@@ -128,118 +111,162 @@ void AddStopId(TestResult* result, const ChildRun& run) {
     AddId(result, kCrashKind, StopSubject(run.report.lastMessage));
 }
 
-// A crash ends the child, not the test: the sessions after the one that
-// crashed run in a fresh child, so one crash hides no later finding.
-constexpr int kMostChildren = 64;
+// The verdict of the sessions numbered within [from, to], with the test's
+// own verdicts (a load that failed, a test that cannot apply) in their
+// place among them.
+Verdict Judge(const std::vector<const SessionOutcome*>& sessions,
+              const std::vector<TestEvent>& events, long from, long to) {
+  Verdict verdict;
+  size_t next = 0;
+  auto events_until = [&](long number) {
+    for (; next < events.size() && events[next].sessions < number; ++next)
+      if (events[next].skip)
+        verdict.Skip(events[next].reason);
+      else
+        verdict.Fail(events[next].reason);
+  };
+  for (const SessionOutcome* s : sessions) {
+    events_until(s->number);
+    if (s->number >= from && s->number <= to && s->ended) verdict.Add(*s);
+  }
+  events_until(LONG_MAX);
+  return verdict;
+}
 
-TestResult RunOne(const ValidationTest& test, const ValidateOptions& options,
-                  const std::string& self) {
+// A test's result from what its children reported: each session once, in
+// order of number, whichever child (part, or resumption after a crash) ran
+// it; so a run side by side comes to what a serial run comes to. A hang
+// ends the test as it ends a serial run: sessions after it do not count.
+TestResult Conclude(const TestRun& run, const ValidateOptions& options) {
+  const ValidationTest& test = *run.test;
   TestResult result;
   result.name = test.name;
   result.description = test.description;
-  auto start = std::chrono::steady_clock::now();
-  ChildRun first = RunChild(test, options, self, 0);
-  const ProgressReport& report = first.report;
-  const ChildOutcome& outcome = first.outcome;
-  result.findings = report.findings;
-  result.notes = report.notes;
-  std::vector<std::string> facts;
-  KeepNew(report.reproducers, &facts, &result.reproducers);
-  result.sessions = report.sessions;
-  result.injected = report.injected;
-  result.imbalances = report.imbalances;
-  result.coverage = report.coverage;
-  long session = report.lastSession;
-  // A child that ended early shows where: the message it was in and the
-  // calls before, as they were streamed; a verdict shows the calls of the
-  // session it names.
-  if (outcome.kind == ChildOutcome::kTimedOut || Crashed(first)) {
+  result.seconds = run.seconds;
+  std::map<long, const SessionOutcome*> byNumber;
+  std::vector<const ChildRun*> stops;
+  const ChildRun* notStarted = nullptr;
+  const std::vector<TestEvent>* events = nullptr;
+  bool gaveUp = false;
+  for (const PartRun& part : run.parts) {
+    gaveUp = gaveUp || part.gaveUp;
+    for (const ChildRun& child : part.children) {
+      if (child.outcome.kind == ChildOutcome::kNotStarted && !notStarted)
+        notStarted = &child;
+      if (!events && child.report.finished) events = &child.report.events;
+      for (const SessionOutcome& s : child.report.outcomes)
+        if (!s.quiet) byNumber.emplace(s.number, &s);
+      // A child that dies in a session run for later ones dies where the
+      // child whose part it is died.
+      if (Stopped(child) && !child.report.lastQuiet) stops.push_back(&child);
+    }
+  }
+  std::sort(stops.begin(), stops.end(),
+            [](const ChildRun* a, const ChildRun* b) {
+              return a->report.lastSession < b->report.lastSession;
+            });
+  long cut = LONG_MAX;
+  for (const ChildRun* stop : stops)
+    if (stop->outcome.kind == ChildOutcome::kTimedOut)
+      cut = std::min(cut, stop->report.lastSession);
+  stops.erase(std::remove_if(stops.begin(), stops.end(),
+                             [&](const ChildRun* stop) {
+                               return stop->report.lastSession > cut;
+                             }),
+              stops.end());
+  std::vector<const SessionOutcome*> sessions;
+  for (const auto& [number, s] : byNumber)
+    if (number <= cut) sessions.push_back(s);
+  // Events come alike from every child that finished; one that did not may
+  // still have written them.
+  std::vector<TestEvent> none;
+  if (!events)
+    for (const PartRun& part : run.parts)
+      for (const ChildRun& child : part.children)
+        if (!events && !child.report.events.empty())
+          events = &child.report.events;
+  if (!events) events = &none;
+  Verdict all = Judge(sessions, *events, 0, LONG_MAX);
+  result.findings = all.findings();
+  result.reproducers = all.kept();
+  for (const std::string& path : all.spare()) remove(path.c_str());
+  for (const auto& [number, s] : byNumber)
+    if (number > cut && !s->reproducer.empty()) remove(s->reproducer.c_str());
+  for (const SessionOutcome* s : sessions) {
+    for (const ReportedFinding& n : s->notes)
+      if (std::none_of(result.notes.begin(), result.notes.end(),
+                       [&](const ReportedFinding& known) {
+                         return known.kind == n.kind &&
+                                known.subject == n.subject;
+                       }))
+        result.notes.push_back(n);
+    result.injected += s->injected;
+    result.imbalances += s->imbalanced;
+    result.coverage.Add(s->coverage);
+  }
+  result.sessions = static_cast<long>(sessions.size());
+  long session = 0;
+  if (notStarted) {
+    result.status = TestStatus::kFailed;
+    result.reason = notStarted->outcome.detail;
+  } else if (stops.empty()) {
+    result.status = all.status();
+    result.reason = all.reason();
+    result.kind = all.kind();
+    result.lastCalls = all.calls();
+    session = all.failedSession();
+  } else {
+    const ChildRun& first = *stops.front();
+    const ProgressReport& report = first.report;
+    session = report.lastSession;
     result.kind = report.lastHostile.empty() ? "legal" : "hostile";
     result.message = report.lastMessage;
     result.lastCalls = report.lastCalls;
-  } else {
-    result.kind = report.kind;
-    result.lastCalls = report.findingCalls;
-  }
-  if (outcome.kind == ChildOutcome::kNotStarted) {
-    result.status = TestStatus::kFailed;
-    result.reason = outcome.detail;
-  } else if (outcome.kind == ChildOutcome::kTimedOut) {
-    char limit[32];
-    snprintf(limit, sizeof limit, "%g", options.timeoutSeconds);
-    result.status = TestStatus::kTimedOut;
-    result.reason =
-        std::string("no end within ") + limit + " s; stopped " + Where(report);
+    if (first.outcome.kind == ChildOutcome::kTimedOut) {
+      char limit[32];
+      snprintf(limit, sizeof limit, "%g", options.timeoutSeconds);
+      result.status = TestStatus::kTimedOut;
+      result.reason = std::string("no end within ") + limit + " s; stopped " +
+                      Where(report);
+    } else {
+      result.status = TestStatus::kCrashed;
+      result.reason = "ended by " + How(first.outcome) + " " + Where(report);
+    }
     if (!report.lastHostile.empty())
       result.reason += " after " + report.lastHostile;
-    if (!report.finding.empty())
-      result.reason += "; before that: " + report.finding;
-  } else if (Crashed(first)) {
-    result.status = TestStatus::kCrashed;
-    result.reason = "ended by " + How(outcome) + " " + Where(report);
-    if (!report.lastHostile.empty())
-      result.reason += " after " + report.lastHostile;
-    if (!report.finding.empty())
-      result.reason += "; before that: " + report.finding;
-  } else {
-    result.status = report.status;
-    result.reason = report.reason;
-    session = report.failedSession;
+    Verdict before = Judge(sessions, *events, 0, session - 1);
+    if (before.status() == TestStatus::kFailed)
+      result.reason += "; before that: " + before.reason();
+    // A few of the crashes after it are enough to see that there are more.
+    std::vector<std::string> crashes;
+    std::string timedOut;
+    for (size_t i = 1; i < stops.size(); ++i) {
+      const ProgressReport& more = stops[i]->report;
+      if (stops[i]->outcome.kind == ChildOutcome::kTimedOut)
+        timedOut =
+            "; session " + std::to_string(more.lastSession) + " timed out";
+      else
+        crashes.push_back(
+            std::to_string(more.lastSession) +
+            (more.lastHostile.empty() ? " (legal)" : " (hostile)"));
+    }
+    if (!crashes.empty()) {
+      std::string some;
+      for (size_t i = 0; i < crashes.size() && i < 3; ++i)
+        some += (i ? ", " : "") + crashes[i];
+      result.reason +=
+          "; sessions that crashed after it: " + some +
+          (crashes.size() > 3
+               ? " and " + std::to_string(crashes.size() - 3) + " more"
+               : "") +
+          (gaveUp ? " (and the rest not run)" : "");
+    }
+    result.reason += timedOut;
+    Verdict after = Judge(sessions, {}, session + 1, LONG_MAX);
+    if (after.status() == TestStatus::kFailed)
+      result.reason += "; " + after.reason();
   }
-  AddStopId(&result, first);
-  // The rest of the test after a crash, as often as it crashes again.
-  ChildRun last = first;
-  std::vector<std::string> crashes;
-  std::string after;
-  for (int children = 1;
-       Crashed(last) && options.session == 0 && last.report.lastSession > 0 &&
-       children < kMostChildren;
-       ++children) {
-    ChildRun next = RunChild(test, options, self, last.report.lastSession);
-    const ProgressReport& more = next.report;
-    for (const ReportedFinding& f : more.findings)
-      if (std::none_of(result.findings.begin(), result.findings.end(),
-                       [&](const ReportedFinding& known) {
-                         return known.words == f.words;
-                       }))
-        result.findings.push_back(f);
-    for (const ReportedFinding& n : more.notes)
-      if (std::none_of(result.notes.begin(), result.notes.end(),
-                       [&](const ReportedFinding& known) {
-                         return known.subject == n.subject;
-                       }))
-        result.notes.push_back(n);
-    KeepNew(more.reproducers, &facts, &result.reproducers);
-    result.sessions += more.sessions;
-    result.injected += more.injected;
-    result.imbalances += more.imbalances;
-    result.coverage.Add(more.coverage);
-    AddStopId(&result, next);
-    if (Crashed(next))
-      crashes.push_back(std::to_string(more.lastSession) +
-                        (more.lastHostile.empty() ? " (legal)" : " (hostile)"));
-    else if (next.outcome.kind == ChildOutcome::kTimedOut)
-      after += "; session " + std::to_string(more.lastSession) + " timed out";
-    else if (more.status == TestStatus::kFailed)
-      after += "; " + more.reason;
-    if (next.outcome.kind == ChildOutcome::kTimedOut) break;
-    last = next;
-  }
-  if (!crashes.empty()) {
-    // A few are enough to see that there are more.
-    std::string some;
-    for (size_t i = 0; i < crashes.size() && i < 3; ++i)
-      some += (i ? ", " : "") + crashes[i];
-    after = "; sessions that crashed after it: " + some +
-            (crashes.size() > 3
-                 ? " and " + std::to_string(crashes.size() - 3) + " more"
-                 : "") +
-            (Crashed(last) ? " (and the rest not run)" : "") + after;
-  }
-  result.reason += after;
-  result.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-          .count();
+  for (const ChildRun* stop : stops) AddStopId(&result, *stop);
   if (!options.reproducers.empty() && session) {
     std::string path = ReproducerPath(options.reproducers, test.name, session);
     if (FILE* f = fopen(path.c_str(), "r")) {
@@ -274,12 +301,9 @@ void PrintWhere(std::ostream& out, const TestResult& r) {
 
 // Runs the one test given with --only in this process, so that a debugger
 // stops where the plug-in faults: no time limit, and a crash ends the
-// validator. The verdict is judged as a child's would be.
+// validator. The verdict is made as from a child.
 TestResult RunInProcess(const ValidationTest& test,
                         const ValidateOptions& options) {
-  TestResult result;
-  result.name = test.name;
-  result.description = test.description;
   std::string progress = TemporaryFile(test.name);
   remove(progress.c_str());
   auto start = std::chrono::steady_clock::now();
@@ -287,26 +311,178 @@ TestResult RunInProcess(const ValidationTest& test,
     ProgressWriter writer(progress);
     SessionHarness harness(options, writer, std::cout);
     test.run(harness);
-    writer.Result(harness.status(), harness.failedSession(), harness.kind(),
-                  harness.reason());
+    writer.Finished();
   }
-  result.seconds =
+  TestRun run;
+  run.test = &test;
+  run.parts.resize(1);
+  run.parts[0].children.push_back(
+      {{ChildOutcome::kExited, 0, ""}, ReadProgress(progress)});
+  remove(progress.c_str());
+  run.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
           .count();
-  ProgressReport report = ReadProgress(progress);
-  remove(progress.c_str());
-  result.findings = report.findings;
-  result.notes = report.notes;
-  result.sessions = report.sessions;
-  result.injected = report.injected;
-  result.imbalances = report.imbalances;
-  result.coverage = report.coverage;
-  result.status = report.status;
-  result.reason = report.reason;
-  result.kind = report.kind;
-  result.lastCalls = report.findingCalls;
-  return result;
+  return Conclude(run, options);
 }
+
+// A crash ends the child, not the test: the sessions after the one that
+// crashed run in a fresh child, so one crash hides no later finding.
+constexpr int kMostChildren = 64;
+
+// Tests whose many sessions are worth splitting between children with -j.
+bool Splits(const ValidationTest& test) {
+  static const char* const kLong[] = {"fault_sweep", "withheld_suites",
+                                      "random_messages"};
+  for (const char* name : kLong)
+    if (test.name == std::string(name)) return true;
+  return false;
+}
+
+// Runs the tests' children, up to options.jobs at a time, and hands each
+// test to `done` as soon as it and every test before it have ended, so the
+// rows come in the order of a serial run.
+class Scheduler {
+ public:
+  Scheduler(const ValidateOptions& options, const std::string& self)
+      : options_(options), self_(self) {}
+
+  void Run(const std::vector<const ValidationTest*>& tests,
+           const std::function<void(TestRun&)>& done) {
+    runs_.resize(tests.size());
+    for (size_t t = 0; t < tests.size(); ++t) {
+      runs_[t].test = tests[t];
+      int parts =
+          options_.session == 0 && Splits(*tests[t]) ? options_.jobs : 1;
+      runs_[t].parts.resize(static_cast<size_t>(parts));
+      for (int k = 0; k < parts; ++k) {
+        runs_[t].parts[static_cast<size_t>(k)].part = k;
+        waiting_.push_back({t, static_cast<size_t>(k), 0});
+      }
+    }
+    started_.assign(tests.size(), std::chrono::steady_clock::now());
+    open_.assign(tests.size(), 0);
+    for (const Job& job : waiting_) ++open_[job.test];
+    size_t reported = 0;
+    auto poll_start = std::chrono::steady_clock::now();
+    while (reported < runs_.size()) {
+      while (!waiting_.empty() &&
+             running_.size() < static_cast<size_t>(options_.jobs)) {
+        Start(waiting_.front());
+        waiting_.erase(waiting_.begin());
+      }
+      bool changed = false;
+      for (size_t i = 0; i < running_.size();) {
+        ChildOutcome outcome;
+        if (!ChildEnded(&running_[i].child, &outcome)) {
+          ++i;
+          continue;
+        }
+        Job job = running_[i].job;
+        std::string progress = running_[i].progress;
+        running_.erase(running_.begin() + static_cast<long>(i));
+        Ended(job, outcome, progress);
+        changed = true;
+      }
+      for (; reported < runs_.size() && open_[reported] == 0; ++reported)
+        done(runs_[reported]);
+      if (!changed) {
+        double waited = std::chrono::duration<double>(
+                            std::chrono::steady_clock::now() - poll_start)
+                            .count();
+        PauseForChildren(waited);
+      } else {
+        poll_start = std::chrono::steady_clock::now();
+      }
+    }
+  }
+
+ private:
+  struct Job {
+    size_t test, part;
+    long after;  // the session a crash ended the last child in
+  };
+  struct Running {
+    Job job;
+    RunningChild child;
+    std::string progress;
+  };
+
+  void Start(const Job& job) {
+    TestRun& run = runs_[job.test];
+    const ValidationTest& test = *run.test;
+    PartRun& part = run.parts[job.part];
+    if (part.children.empty() && job.part == 0)
+      started_[job.test] = std::chrono::steady_clock::now();
+    std::string progress =
+        TemporaryFile(std::string(test.name) + "-" + std::to_string(job.part) +
+                      "-" + std::to_string(part.children.size()));
+    remove(progress.c_str());
+    std::vector<std::string> args = {
+        self_,          "validate",
+        "--child",      test.name,
+        "--progress",   progress,
+        "--seed",       std::to_string(options_.seed),
+        "--strictness", std::to_string(options_.strictness)};
+    if (options_.session) {
+      args.push_back("--session");
+      args.push_back(std::to_string(options_.session));
+    }
+    if (job.after) {
+      args.push_back("--after");
+      args.push_back(std::to_string(job.after));
+    }
+    if (run.parts.size() > 1) {
+      args.push_back("--part");
+      args.push_back(std::to_string(job.part) + "/" +
+                     std::to_string(run.parts.size()));
+    }
+    if (options_.hostile) args.push_back("--hostile");
+    if (!options_.reproducers.empty()) {
+      args.push_back("--reproducers");
+      args.push_back(options_.reproducers);
+    }
+    args.push_back(options_.plugin);
+    Running running{job, {}, progress};
+    ChildOutcome outcome;
+    if (!StartChildProcess(args, options_.timeoutSeconds, &running.child,
+                           &outcome)) {
+      Ended(job, outcome, progress);
+      return;
+    }
+    running_.push_back(running);
+  }
+
+  void Ended(const Job& job, const ChildOutcome& outcome,
+             const std::string& progress) {
+    TestRun& run = runs_[job.test];
+    PartRun& part = run.parts[job.part];
+    part.children.push_back({outcome, ReadProgress(progress)});
+    remove(progress.c_str());
+    const ChildRun& child = part.children.back();
+    // The rest of the part after a crash, as often as it crashes again;
+    // a crash in a session run only for later ones would come again.
+    bool resume = Crashed(child) && options_.session == 0 &&
+                  child.report.lastSession > 0 && !child.report.lastQuiet;
+    if (resume && part.children.size() < static_cast<size_t>(kMostChildren)) {
+      waiting_.insert(waiting_.begin(),
+                      {job.test, job.part, child.report.lastSession});
+      return;
+    }
+    part.gaveUp = resume;
+    if (--open_[job.test] == 0)
+      run.seconds = std::chrono::duration<double>(
+                        std::chrono::steady_clock::now() - started_[job.test])
+                        .count();
+  }
+
+  const ValidateOptions& options_;
+  std::string self_;
+  std::vector<TestRun> runs_;
+  std::vector<Job> waiting_;
+  std::vector<Running> running_;
+  std::vector<std::chrono::steady_clock::time_point> started_;
+  std::vector<int> open_;  // parts of each test still running or waiting
+};
 
 }  // namespace
 
@@ -382,28 +558,36 @@ int RunValidate(int argc, char** argv) {
   else
     std::cout << options.timeoutSeconds << " s a test)\n";
   std::vector<TestResult> results;
-  bool loadFailed = false;
-  for (const ValidationTest* test : chosen) {
-    if (options.inProcess) {
-      results.push_back(RunInProcess(*test, options));
-      judge(&results.back());
-      row(results.back());
-      continue;
-    }
-    TestResult result;
-    if (loadFailed) {
-      result.name = test->name;
-      result.description = test->description;
-      result.status = TestStatus::kSkipped;
-      result.reason = "the plug-in did not pass the load test";
+  auto conclude = [&](TestRun& run) {
+    results.push_back(Conclude(run, options));
+    judge(&results.back());
+    row(results.back());
+  };
+  if (options.inProcess) {
+    results.push_back(RunInProcess(*chosen.front(), options));
+    judge(&results.back());
+    row(results.back());
+  } else {
+    // The load test decides whether the others can run at all.
+    Scheduler scheduler(options, self);
+    auto rest = chosen.begin();
+    if (rest != chosen.end() && std::string((*rest)->name) == "load")
+      scheduler.Run({*rest++}, conclude);
+    if (!results.empty() && results.back().status != TestStatus::kPassed) {
+      for (; rest != chosen.end(); ++rest) {
+        TestResult result;
+        result.name = (*rest)->name;
+        result.description = (*rest)->description;
+        result.status = TestStatus::kSkipped;
+        result.reason = "the plug-in did not pass the load test";
+        judge(&result);
+        row(result);
+        results.push_back(result);
+      }
     } else {
-      result = RunOne(*test, options, self);
-      loadFailed =
-          result.name == "load" && result.status != TestStatus::kPassed;
+      Scheduler others(options, self);
+      others.Run({rest, chosen.end()}, conclude);
     }
-    judge(&result);
-    row(result);
-    results.push_back(result);
   }
   PrintSummary(std::cout, results);
   if (options.coverage) PrintCoverageTable(std::cout, results);

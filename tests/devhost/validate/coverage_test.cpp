@@ -16,6 +16,13 @@
 
 namespace {
 
+// What every session of a child reached.
+Coverage Reached(const ProgressReport& report) {
+  Coverage all;
+  for (const SessionOutcome& s : report.outcomes) all.Add(s.coverage);
+  return all;
+}
+
 TraceEntry Call(const char* suite, const char* operation, const char* arguments,
                 const char* result) {
   TraceEntry e;
@@ -80,7 +87,7 @@ TEST_F(CoverageTest, ASessionsCallsAnswersFailuresAndActionsAreCounted) {
            Message("\"SP Interface\", \"About\"", "kErrorStop ('STOP')"));
     writer.SessionEnd(2, 0, false);
   }
-  Coverage c = ReadProgress(file_).coverage;
+  Coverage c = Reached(ReadProgress(file_));
   Tally messages = {
       {"\"SP Interface\"/\"Startup\"", {{"0", 2}}},
       {"\"SP Interface\"/\"About\"", {{"kErrorStop ('STOP')", 1}}}};
@@ -114,7 +121,7 @@ TEST_F(CoverageTest, WhatWasStreamedBeforeACrashCounts) {
         2, Call("ADM Dialog Suite", "AdmDialogShow", "0x1234, 1", ""));
     // The child ends here.
   }
-  Coverage c = ReadProgress(file_).coverage;
+  Coverage c = Reached(ReadProgress(file_));
   Tally messages = {{"\"AI Menu\"/\"AI Go\"", {{kNoAnswer, 1}}}};
   EXPECT_EQ(c.messages, messages);
   EXPECT_EQ(c.calls["ADM Dialog Suite"]["AdmDialogShow"], 1);

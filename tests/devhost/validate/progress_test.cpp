@@ -67,44 +67,55 @@ TEST_F(ProgressTest, ACrashInsideAMessageLeavesTheMessageAndTheCallsBefore) {
             "back");
 }
 
-TEST_F(ProgressTest, AVerdictKeepsItsKindAndTheCallsOfItsSession) {
+TEST_F(ProgressTest, EachSessionKeepsItsBreachesReasonCallsAndReproducer) {
   {
     ProgressWriter writer(file_);
-    writer.SessionStart(1, "a session");
+    writer.SessionStart(1, "a session run for later ones");
+    writer.Quiet();
+    writer.SessionEnd(1, 0, false);
+    writer.SessionStart(4, "a session");
     Trace trace;
     for (int i = 0; i < 20; ++i)
       trace.Add(Entry("SpIsEqual", "\"a\", \"b\"", 1, "0"));
+    writer.SessionEnd(4, 2, true);
+    writer.Reproducer("dir/balance-session-4.txt",
+                      {"access-references-held 1", "contexts-open\t2"});
     writer.Breach("hostile: unbalanced: 1 access reference(s) not given back",
                   {FindingKind::kAccessRefsHeld, "1",
                    "1 access reference(s) not given back"},
                   true);
-    writer.Reproducer("dir/balance-session-1.txt",
-                      {"access-references-held 1", "contexts-open\t2"});
-    writer.Finding("session 1 (a session): ...", "hostile");
+    writer.Finding("session 4 (a session): ...", "hostile");
     writer.Calls(trace, 0);
-    writer.SessionEnd(1, 0, true);
-    writer.Result(TestStatus::kFailed, 1, "hostile",
-                  "session 1 (a session): the reason");
+    writer.TestVerdict(true, 4, "the plug-in asks for no suite");
+    writer.Finished();
   }
   ProgressReport report = ReadProgress(file_);
   EXPECT_TRUE(report.finished);
-  EXPECT_EQ(report.status, TestStatus::kFailed);
-  EXPECT_EQ(report.kind, "hostile");
-  EXPECT_EQ(report.reason, "session 1 (a session): the reason");
-  EXPECT_EQ(report.findingKind, "hostile");
-  EXPECT_EQ(report.findingCalls.size(), kCallsShown);
-  EXPECT_EQ(report.imbalances, 1);
+  ASSERT_EQ(report.outcomes.size(), 2u);
+  EXPECT_TRUE(report.outcomes[0].quiet);
+  const SessionOutcome& s = report.outcomes[1];
+  EXPECT_FALSE(s.quiet);
+  EXPECT_TRUE(s.ended);
+  EXPECT_EQ(s.number, 4);
+  EXPECT_EQ(s.injected, 2);
+  EXPECT_TRUE(s.imbalanced);
+  EXPECT_TRUE(s.hostile);
+  EXPECT_EQ(s.reason, "session 4 (a session): ...");
+  EXPECT_EQ(s.calls.size(), kCallsShown);
   // The breach as words and as a fact; the reproducer with what it shows.
-  ASSERT_EQ(report.findings.size(), 1u);
-  EXPECT_EQ(report.findings[0].words,
+  ASSERT_EQ(s.breaches.size(), 1u);
+  EXPECT_EQ(s.breaches[0].words,
             "hostile: unbalanced: 1 access reference(s) not given back");
-  EXPECT_EQ(report.findings[0].kind, "access-references-held");
-  EXPECT_EQ(report.findings[0].subject, "1");
-  EXPECT_EQ(report.findings[0].text, "1 access reference(s) not given back");
-  EXPECT_TRUE(report.findings[0].hostile);
-  ASSERT_EQ(report.reproducers.size(), 1u);
-  EXPECT_EQ(report.reproducers[0].first, "dir/balance-session-1.txt");
-  EXPECT_EQ(report.reproducers[0].second.size(), 2u);
+  EXPECT_EQ(s.breaches[0].kind, "access-references-held");
+  EXPECT_EQ(s.breaches[0].subject, "1");
+  EXPECT_EQ(s.breaches[0].text, "1 access reference(s) not given back");
+  EXPECT_TRUE(s.breaches[0].hostile);
+  EXPECT_EQ(s.reproducer, "dir/balance-session-4.txt");
+  EXPECT_EQ(s.facts.size(), 2u);
+  ASSERT_EQ(report.events.size(), 1u);
+  EXPECT_TRUE(report.events[0].skip);
+  EXPECT_EQ(report.events[0].sessions, 4);
+  EXPECT_EQ(report.events[0].reason, "the plug-in asks for no suite");
 }
 
 }  // namespace
