@@ -21,7 +21,7 @@
 
 // Names and numbers of the interface: in C++ typed constants, in C a text
 // array and an enumeration constant, so both read `kSpBlocksSuite`.
-#if defined(__GNUC__)
+#if defined(__GNUC__) || defined(__clang__)  // clang-cl too
 #define HOST_MAYBE_UNUSED __attribute__((unused))
 #else
 #define HOST_MAYBE_UNUSED

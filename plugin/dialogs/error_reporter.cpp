@@ -2,8 +2,6 @@
 
 #include <string.h>
 
-#include <limits>
-
 #include "host/names.h"
 #include "plugin/dialogs/ok_button.h"
 #include "plugin/shell/strings.h"
@@ -32,15 +30,16 @@ bool StartsDecimal(char c) { return c == '-' || (c >= '0' && c <= '9'); }
 HostError CodeFromReal(float real) {
   // The conversion itself cuts toward zero. Of the values it defines only
   // -2147483648 has a magnitude of 2^31, and its low 16 bits are 0 anyway.
-  if (!(__builtin_fabsf(real) < 2147483648.0f)) return 0;
+  // Not a number fails both comparisons.
+  if (!(real > -2147483648.0f && real < 2147483648.0f)) return 0;
   // A conversion to a narrower signed type keeps the low bits (GCC, Clang).
   return static_cast<int16_t>(static_cast<int32_t>(real));
 }
 
 // A length-prefixed decimal text as a code, through the host's conversion.
 HostError CodeFromDecimal(const unsigned char* text) {
-  // Stays not-a-number, and so gives 0, when the host writes nothing.
-  float real = std::numeric_limits<float>::quiet_NaN();
+  // Stays out of range, and so gives 0, when the host writes nothing.
+  float real = 4294967296.0f;
   sAiUser->AiTextToReal(text, &real);
   return CodeFromReal(real);
 }

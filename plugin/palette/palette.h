@@ -3,10 +3,11 @@
 #pragma once
 
 #include "host/message.h"
+#include "plugin/shell/compiler.h"
 
 HostError AddStartupNotifier(HostMessage* message);
 // Once in a session, kept out of the message path.
-__attribute__((cold, noinline)) HostError OnNotify(HostMessage* message);
+PLUGIN_COLD HostError OnNotify(HostMessage* message);
 HostError CreatePalette(HostMessage* message);
 HostError HOST_API PaletteInitProc(AdmDialogRef dialog);
 void HOST_API PaletteDestroyProc(AdmDialogRef dialog);

@@ -2,11 +2,12 @@
 #pragma once
 
 #include "host/message.h"
+#include "plugin/shell/compiler.h"
 
 // Each runs a few times in a session at most: cold and out of line, so the
 // path of every other message stays short and falls through.
-__attribute__((cold, noinline)) HostError OnStartup(HostMessage* message);
-__attribute__((cold, noinline)) HostError OnShutdown(HostMessage* message);
-__attribute__((cold, noinline)) HostError OnUnload(HostMessage* message);
-__attribute__((cold, noinline)) HostError OnReload(HostMessage* message);
-__attribute__((cold, noinline)) HostError OnAbout(HostMessage* message);
+PLUGIN_COLD HostError OnStartup(HostMessage* message);
+PLUGIN_COLD HostError OnShutdown(HostMessage* message);
+PLUGIN_COLD HostError OnUnload(HostMessage* message);
+PLUGIN_COLD HostError OnReload(HostMessage* message);
+PLUGIN_COLD HostError OnAbout(HostMessage* message);

@@ -5,6 +5,7 @@
 #include "plugin/dialogs/error_reporter.h"
 #include "plugin/palette/menu.h"
 #include "plugin/palette/palette.h"
+#include "plugin/shell/compiler.h"
 #include "plugin/shell/lifecycle.h"
 #include "plugin/shell/suite_table.h"
 
@@ -38,7 +39,7 @@ extern "C" HostError HOST_API PluginMain(const char* caller,
 
   // Unload and reload come while the library may be going away: no suites.
   // They are rare, so the path of every other message falls through.
-  if (__builtin_expect(Is(basic, caller, kCallerSpAccess), 0)) {
+  if (PLUGIN_UNLIKELY(Is(basic, caller, kCallerSpAccess))) {
     if (Is(basic, selector, kSelectorUnload)) return OnUnload(message);
     if (Is(basic, selector, kSelectorReload)) return OnReload(message);
     return 0;
@@ -58,7 +59,7 @@ extern "C" HostError HOST_API PluginMain(const char* caller,
     }
   }
   // Reported while the suites are still held, so the dialog manager works.
-  if (__builtin_expect(result != 0, 0) && result != kErrorAlreadyReported)
+  if (PLUGIN_UNLIKELY(result != 0) && result != kErrorAlreadyReported)
     ReportError(message, result);
   ReleaseSuiteTable(basic);
   return result;

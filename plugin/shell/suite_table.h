@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "host/suites.h"
+#include "plugin/shell/compiler.h"
 
 struct SuiteTableEntry {
   const char* name;
@@ -45,7 +46,7 @@ HostError ReleaseSuiteRows(const SpBasicSuite* basic);
 // Opens a hold; at counter 0 acquires every row, stopping at the first
 // failure. Returns 0 or the host's code.
 inline HostError AcquireSuiteTable(const SpBasicSuite* basic) {
-  if (__builtin_expect(gSuiteNestingCounter == 0, 0))
+  if (PLUGIN_UNLIKELY(gSuiteNestingCounter == 0))
     return AcquireSuiteRows(basic);
   ++gSuiteNestingCounter;
   return 0;
@@ -54,7 +55,7 @@ inline HostError AcquireSuiteTable(const SpBasicSuite* basic) {
 // Closes a hold; at counter 1 releases every row by name, stopping at the
 // first failure. Returns 0 or the host's code.
 inline HostError ReleaseSuiteTable(const SpBasicSuite* basic) {
-  if (__builtin_expect(gSuiteNestingCounter == 1, 0))
+  if (PLUGIN_UNLIKELY(gSuiteNestingCounter == 1))
     return ReleaseSuiteRows(basic);
   --gSuiteNestingCounter;
   return 0;

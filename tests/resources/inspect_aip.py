@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Reads a built QuasoPalette.aip and checks its resources, exports and imports.
 
-    /usr/bin/python3 inspect_aip.py QuasoPalette.aip
+    /usr/bin/python3 inspect_aip.py [--lld] QuasoPalette.aip
+
+--lld: linked by lld 14, which numbers the export table's slots from 0: an
+ordinal base of 0 and slot 0 left empty, PluginMain still ordinal 1.
 
 Every check is a named field with the value the host or Windows needs; a
 failure prints the field, the expected and the found value. Exits 1 on any
@@ -412,13 +415,13 @@ def check_resources(r, pe):
     return {(t, n): data for t, n, _, data in leaves}
 
 
-def check_exports(r, pe, pipl):
+def check_exports(r, pe, pipl, lld=False):
     exp = getattr(pe, "DIRECTORY_ENTRY_EXPORT", None)
     if not r.check("export directory present", True, exp is not None):
         return
     r.check("export module name", b"QuasoPalette.aip", pe.get_string_at_rva(exp.struct.Name))
-    r.check("export ordinal base", 1, exp.struct.Base)
-    r.check("export number of functions", 1, exp.struct.NumberOfFunctions)
+    r.check("export ordinal base", 0 if lld else 1, exp.struct.Base)
+    r.check("export number of functions", 2 if lld else 1, exp.struct.NumberOfFunctions)
     r.check("export number of names", 1, exp.struct.NumberOfNames)
     r.check("exports (name, ordinal)", [(b"PluginMain", 1)], [(s.name, s.ordinal) for s in exp.symbols])
     if pipl is not None and len(pipl) == PIPL_SIZE:
@@ -434,7 +437,7 @@ def check_imports(r, pe):
         r.check("import " + dll, Rule("a Windows system DLL", lambda d: d.lower() in SYSTEM_DLLS), dll)
 
 
-def inspect(data):
+def inspect(data, lld=False):
     r = Report()
     r.check("file size", Rule("at most %d bytes" % SIZE_LIMIT, lambda n: n <= SIZE_LIMIT), len(data))
     try:
@@ -456,20 +459,23 @@ def inspect(data):
             check_bitmap(r, ident, layout, res[(RT_BITMAP, ident)])
     if (RT_VERSION, 1) in res:
         check_version(r, res[(RT_VERSION, 1)])
-    check_exports(r, pe, pipl)
+    check_exports(r, pe, pipl, lld)
     check_imports(r, pe)
     return r
 
 
 def main(argv):
+    lld = argv[1:2] == ["--lld"]
+    if lld:
+        argv = argv[:1] + argv[2:]
     if len(argv) != 2:
-        print("usage: inspect_aip.py QuasoPalette.aip", file=sys.stderr)
+        print("usage: inspect_aip.py [--lld] QuasoPalette.aip", file=sys.stderr)
         return 2
     with open(argv[1], "rb") as f:
         data = f.read()
     print("%s: %d bytes (%.1f KiB of %d KiB allowed)"
           % (argv[1], len(data), len(data) / 1024, SIZE_LIMIT // 1024))
-    r = inspect(data)
+    r = inspect(data, lld)
     for line in r.failures:
         print("FAIL " + line)
     print("%d passed, %d failed" % (r.passed, len(r.failures)))
