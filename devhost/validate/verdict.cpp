@@ -103,21 +103,29 @@ TestStatus Verdict::status() const {
                     : TestStatus::kPassed;
 }
 
-Verdict JudgeReport(const ProgressReport& report) {
+Verdict JudgeSessions(const std::vector<const SessionOutcome*>& sessions,
+                      const std::vector<TestEvent>& events, long from,
+                      long to) {
   Verdict verdict;
   size_t next = 0;
   auto events_until = [&](long number) {
-    for (; next < report.events.size() && report.events[next].sessions < number;
-         ++next)
-      if (report.events[next].skip)
-        verdict.Skip(report.events[next].reason);
+    for (; next < events.size() && events[next].sessions < number; ++next)
+      if (events[next].skip)
+        verdict.Skip(events[next].reason);
       else
-        verdict.Fail(report.events[next].reason);
+        verdict.Fail(events[next].reason);
   };
-  for (const SessionOutcome& s : report.outcomes) {
-    events_until(s.number);
-    if (s.ended && !s.quiet) verdict.Add(s);
+  for (const SessionOutcome* s : sessions) {
+    events_until(s->number);
+    if (s->number >= from && s->number <= to && s->ended && !s->quiet)
+      verdict.Add(*s);
   }
   events_until(LONG_MAX);
   return verdict;
+}
+
+Verdict JudgeReport(const ProgressReport& report) {
+  std::vector<const SessionOutcome*> sessions;
+  for (const SessionOutcome& s : report.outcomes) sessions.push_back(&s);
+  return JudgeSessions(sessions, report.events, 0, LONG_MAX);
 }

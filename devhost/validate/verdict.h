@@ -61,6 +61,13 @@ class Verdict {
   std::vector<std::string> kept_, spare_;
 };
 
+// The verdict of `sessions` (in ascending numbers) numbered within
+// [from, to], with the test's own verdicts in their place among them;
+// sessions that did not end, or were run only for later ones, are left out.
+Verdict JudgeSessions(const std::vector<const SessionOutcome*>& sessions,
+                      const std::vector<TestEvent>& events, long from,
+                      long to);
+
 // The verdict of one child's report: its sessions and the test's own
 // verdicts, in order (sessions run for later ones left out).
 Verdict JudgeReport(const ProgressReport& report);
