@@ -164,11 +164,24 @@ ProgressReport ReadProgress(const std::string& file) {
     ended[at] = done;
     if (!done) messages[at] = message;
   };
-  for (int c; (c = fgetc(in)) != EOF;) {
-    if (c != '\n') {
-      line += static_cast<char>(c);
+  // A long test streams hundreds of thousands of lines: read in blocks.
+  std::vector<char> block(1 << 16);
+  size_t have = 0, at = 0;
+  for (;;) {
+    if (at == have) {
+      have = fread(block.data(), 1, block.size(), in);
+      at = 0;
+      if (have == 0) break;
+    }
+    const char* start = block.data() + at;
+    const char* end = static_cast<const char*>(memchr(start, '\n', have - at));
+    if (!end) {
+      line.append(start, have - at);
+      at = have;
       continue;
     }
+    line.append(start, static_cast<size_t>(end - start));
+    at += static_cast<size_t>(end - start) + 1;
     if (line.size() >= 2) {
       std::string text = line.substr(2);
       size_t space = text.find(' ');
