@@ -80,6 +80,40 @@ def judged(part):
     return hostile, settled
 
 
+def check_crash(work, program, plugin):
+    """The crash only a hostile host meets (session 102 of seed 1) shrinks
+    to the steps that crash in the same message, each candidate's crash
+    ending only the child that replayed it; its replay crashes."""
+    folder = os.path.join(work, "shrink-crash")
+    shutil.rmtree(folder, ignore_errors=True)
+    report = os.path.join(work, "shrink-crash.json")
+    run(program + ["validate", "--only", "random_messages", "--hostile",
+                   "--seed", "1", "--strictness", "5", "--session", "102",
+                   "--timeout", "240", "--reproducers", folder, "--shrink",
+                   "--json", report, plugin])
+    test = json.load(open(report))["tests"][0]
+    want = 'crash "AI Menu", "AI Go"'
+    entries = [e for e in test["shrunk_reproducers"] if e["keeps"] == want]
+    if test["status"] != "crashed" or not entries:
+        return ["the hostile session did not shrink to its crash: %s %s"
+                % (test["status"], test["shrunk_reproducers"])]
+    entry = entries[0]
+    problems = []
+    if entry["shrunk_steps"] > 3 or entry["steps"] < 10:
+        problems.append("the crash came down from %d steps to %d"
+                        % (entry["steps"], entry["shrunk_steps"]))
+    out = run(program + ["--no-preferences", "--quiet", "--script",
+                         entry["shrunk"], plugin])
+    if out.returncode == 0 or re.search(r"\d+ passed, \d+ failed\n",
+                                        out.stdout):
+        problems.append("%s did not crash:\n%s%s"
+                        % (entry["shrunk"], out.stdout, out.stderr))
+    print("the crash: %d of %d steps (%d candidates in %d processes)"
+          % (entry["shrunk_steps"], entry["steps"], entry["replays"],
+             entry["processes"]))
+    return problems
+
+
 def main():
     work, seed = sys.argv[1], sys.argv[2]
     rest = sys.argv[sys.argv.index("--") + 1:]
@@ -198,6 +232,7 @@ def main():
                                 % (path, step, text))
         print("%d %s replayed" % (len(batch), "shrunk scripts" if expect_shown
                                   else "variants without one step"))
+    problems += check_crash(work, program, plugin)
     if problems:
         sys.exit("shrinking went wrong:\n  " + "\n  ".join(problems))
     for entry in shrunk:
