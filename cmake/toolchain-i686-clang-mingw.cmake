@@ -11,6 +11,7 @@ set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 set(CMAKE_DLLTOOL llvm-dlltool-14)
 set(CMAKE_NM llvm-nm-14)
 set(CMAKE_OBJDUMP llvm-objdump-14)
+# ld.lld, which clang finds by that name (Debian's lld puts it on the path).
 set(CMAKE_EXE_LINKER_FLAGS_INIT -fuse-ld=lld)
 set(CMAKE_SHARED_LINKER_FLAGS_INIT -fuse-ld=lld)
 # Only the plug-in is built here, and it links no C runtime: the compiler
