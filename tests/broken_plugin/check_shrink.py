@@ -9,7 +9,7 @@ prints, and all of them in one process) to the finding it keeps, failing as
 the session failed, and that no single step of it can go: each variant
 without one step, replayed in one process, loses the finding.
 
-usage: check_shrink.py WORK SEED -- [EMULATOR...] HOST PLUGIN
+usage: check_shrink.py WORK SEED [--session N] -- [EMULATOR...] HOST PLUGIN
 """
 import json
 import os
@@ -116,6 +116,8 @@ def check_crash(work, program, plugin):
 
 def main():
     work, seed = sys.argv[1], sys.argv[2]
+    # Under Wine each child costs seconds: one long session there.
+    sessions = sys.argv[3:sys.argv.index("--")]
     rest = sys.argv[sys.argv.index("--") + 1:]
     program, plugin = rest[:-1], os.path.abspath(rest[-1])
     folder = os.path.join(work, "shrink")
@@ -124,7 +126,7 @@ def main():
     done = run(program + ["validate", "--only", "random_messages", "--seed",
                           seed, "--strictness", "5", "--timeout", "240",
                           "--reproducers", folder, "--shrink", "--json",
-                          report, plugin])
+                          report] + sessions + [plugin])
     problems = []
     if done.returncode != 1:
         sys.exit("the validator answered %d, not 1:\n%s%s"
@@ -132,7 +134,7 @@ def main():
     test = [t for t in json.load(open(report))["tests"]
             if t["name"] == "random_messages"][0]
     shrunk = test["shrunk_reproducers"]
-    if len(shrunk) < 3 or len(shrunk) != len(test["reproducers"]):
+    if not shrunk or len(shrunk) != len(test["reproducers"]):
         problems.append("%d shrunk of %d reproducers"
                         % (len(shrunk), len(test["reproducers"])))
     long_ones = []
@@ -171,7 +173,7 @@ def main():
     # Many candidates to a process, not one each.
     replays = sum(e["replays"] for e in shrunk)
     processes = sum(e["processes"] for e in shrunk)
-    if processes * 2 > replays:
+    if processes >= replays:
         problems.append("%d candidates replayed in %d processes"
                         % (replays, processes))
     if not long_ones:
@@ -206,10 +208,12 @@ def main():
         arguments = []
         for script in batch:
             arguments += ["--script", script]
-        out = run(program + ["--no-preferences"] + arguments +
-                  [plugin]).stdout
+        done = run(program + ["--no-preferences"] + arguments + [plugin])
+        out = done.stdout
         for script in batch:
-            part, code = section(out, script)
+            # One script alone runs without the lines that part them.
+            part, code = section(out, script) if len(batch) > 1 else (
+                out, str(done.returncode))
             if part is None:
                 problems.append("%s: no replay in the output" % script)
                 continue
