@@ -123,10 +123,10 @@ void PrintRow(std::ostream& out, const TestResult& r) {
       out << "    not shrunk: " << s.path << " (" << s.steps
           << " steps): " << s.error << "\n";
     else
-      out << "    shrunk: " << s.shrunk << ", " << s.shrunkSteps
-          << " of the " << s.steps << " steps of " << s.path
-          << ", keeping " << s.keeps << " (" << s.replays
-          << " candidates replayed in " << s.processes << " processes)\n";
+      out << "    shrunk: " << s.shrunk << ", " << s.shrunkSteps << " of the "
+          << s.steps << " steps of " << s.path << ", keeping " << s.keeps
+          << " (" << s.replays << " candidates replayed in " << s.processes
+          << " processes)\n";
   }
   out.flush();
 }

@@ -16,9 +16,9 @@ struct ShrunkReproducer {
   long steps = 0;
   std::string shrunk;  // empty when it could not be shrunk
   long shrunkSteps = 0;
-  std::string keeps;  // the finding it keeps: "KIND SUBJECT"
-  std::string error;  // why it was not shrunk
-  long replays = 0;   // candidates replayed
+  std::string keeps;   // the finding it keeps: "KIND SUBJECT"
+  std::string error;   // why it was not shrunk
+  long replays = 0;    // candidates replayed
   long processes = 0;  // children that replayed them
 };
 
@@ -45,7 +45,7 @@ struct TestResult {
   // showed (the reason's among them).
   std::vector<std::string> reproducers;
   std::vector<ShrunkReproducer> shrunk;  // with --shrink, one a reproducer
-  std::vector<std::string> lastCalls;  // the host calls before the finding
+  std::vector<std::string> lastCalls;    // the host calls before the finding
   // Each finding's stable id ("life_cycle/suite-not-held/AI Preference
   // Suite"), a crash's and a hang's among them; with --baseline, those it
   // lists (with their reasons) and the others.
