@@ -1,7 +1,7 @@
 # quaso_add_validation(NAME PLUGIN [STRICTNESS n] [SEED n] [TIMEOUT seconds]
 #                      [HOST target-or-path] [PLUGIN_ENV variable]
 #                      [TESTS name...] [SINGLE] [HOSTILE] [JUNIT folder]
-#                      [JSON folder] [BASELINE file])
+#                      [JSON folder] [BASELINE file] [JOBS n])
 #
 # Registers a validation of PLUGIN (a target or a path) as CTest tests, one
 # per validator test, named NAME.<test>; with SINGLE, as one test NAME that
@@ -18,7 +18,9 @@
 # JSON report (with the map of what it reached) to folder/<CTest test
 # name>.json, removed first so that a run that fails to write leaves none.
 # BASELINE (relative to the current source folder) lists the findings that
-# are known: they fail nothing, a new one still does (--baseline).
+# are known: they fail nothing, a new one still does (--baseline). JOBS runs
+# up to n of the validator's children side by side (-j n), with the
+# findings of a serial run.
 #
 # quaso_add_session(NAME PLUGIN SCRIPT file [HOST target-or-path]
 #                   [ARGS argument...])
@@ -83,7 +85,7 @@ function(quaso_add_session name plugin)
 endfunction()
 
 function(quaso_add_validation name plugin)
-  cmake_parse_arguments(V "SINGLE;HOSTILE" "STRICTNESS;SEED;TIMEOUT;HOST;PLUGIN_ENV;JUNIT;JSON;BASELINE"
+  cmake_parse_arguments(V "SINGLE;HOSTILE" "STRICTNESS;SEED;TIMEOUT;HOST;PLUGIN_ENV;JUNIT;JSON;BASELINE;JOBS"
                         "TESTS" ${ARGN})
   if(V_JUNIT)
     file(MAKE_DIRECTORY ${V_JUNIT})
@@ -91,7 +93,7 @@ function(quaso_add_validation name plugin)
   if(V_JSON)
     file(MAKE_DIRECTORY ${V_JSON})
   endif()
-  foreach(default STRICTNESS=5 SEED=1 TIMEOUT=30)
+  foreach(default STRICTNESS=5 SEED=1 TIMEOUT=30 JOBS=1)
     string(REPLACE "=" ";" pair ${default})
     list(GET pair 0 key)
     list(GET pair 1 value)
@@ -121,6 +123,12 @@ function(quaso_add_validation name plugin)
     endif()
     string(APPEND hostile "--baseline|${baseline}|")
   endif()
+  if(NOT V_JOBS MATCHES "^[1-9][0-9]*$")
+    message(FATAL_ERROR "quaso_add_validation(${name} ${plugin} JOBS "
+      "${V_JOBS}): JOBS takes how many children run side by side, a whole "
+      "number from 1")
+  endif()
+  string(APPEND hostile "-j|${V_JOBS}|")
   # A list would be split by add_test; the runner joins it back.
   string(REPLACE ";" "|" emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
   set(runs "")
