@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "devhost/plugin_file/object_watch.h"
 
@@ -116,23 +117,27 @@ struct Timer {
 
 class Ledger : public SystemObjects {
  public:
-  Ledger() : before_(ThreadWindows()), previous_(current) { current = this; }
+  Ledger() : before_(ThreadWindows()) { Live().push_back(this); }
   ~Ledger() override {
-    if (current == this) current = previous_;
+    std::vector<Ledger*>& live = Live();
+    live.erase(std::find(live.begin(), live.end(), this));
   }
   std::vector<Finding> Left() const override;
 
-  static Ledger* current;
+  // The newest ledger still alive counts; null when none is.
+  static Ledger* Current() { return Live().empty() ? nullptr : Live().back(); }
   std::set<HWND> windows;  // made through CreateWindowEx
   std::map<HGDIOBJ, const char*> gdi;
   std::set<Timer> timers;
   std::map<HHOOK, int> hooks;
 
  private:
+  static std::vector<Ledger*>& Live() {
+    static std::vector<Ledger*> live;
+    return live;
+  }
   std::set<HWND> before_;
-  Ledger* previous_;
 };
-Ledger* Ledger::current = nullptr;
 
 std::vector<Finding> Ledger::Left() const {
   std::set<HWND> left;
@@ -180,12 +185,13 @@ std::vector<Finding> Ledger::Left() const {
 // --- The counting wrappers, one for each watched import ---------------------
 
 HGDIOBJ GdiMade(HGDIOBJ object, const char* kind) {
-  if (object && Ledger::current) Ledger::current->gdi[object] = kind;
+  if (Ledger* ledger = Ledger::Current(); object && ledger)
+    ledger->gdi[object] = kind;
   return object;
 }
 
 void GdiGone(HGDIOBJ object) {
-  if (Ledger::current) Ledger::current->gdi.erase(object);
+  if (Ledger* ledger = Ledger::Current()) ledger->gdi.erase(object);
 }
 
 #define GDI_MAKER(name, kind, params, args) \
@@ -270,7 +276,8 @@ int WINAPI CountedSetWindowRgn(HWND window, HRGN region, BOOL redraw) {
 }
 
 HWND WindowMade(HWND window) {
-  if (window && Ledger::current) Ledger::current->windows.insert(window);
+  if (Ledger* ledger = Ledger::Current(); window && ledger)
+    ledger->windows.insert(window);
   return window;
 }
 HWND WINAPI CountedCreateWindowExA(DWORD ex, LPCSTR type, LPCSTR title,
@@ -289,7 +296,8 @@ HWND WINAPI CountedCreateWindowExW(DWORD ex, LPCWSTR type, LPCWSTR title,
 }
 BOOL WINAPI CountedDestroyWindow(HWND window) {
   BOOL done = DestroyWindow(window);
-  if (done && Ledger::current) Ledger::current->windows.erase(window);
+  if (Ledger* ledger = Ledger::Current(); done && ledger)
+    ledger->windows.erase(window);
   return done;
 }
 
@@ -297,18 +305,20 @@ UINT_PTR WINAPI CountedSetTimer(HWND window, UINT_PTR id, UINT ms,
                                 TIMERPROC proc) {
   UINT_PTR made = SetTimer(window, id, ms, proc);
   // A window's timer keeps the plug-in's ID; a thread's gets one.
-  if (made && Ledger::current)
-    Ledger::current->timers.insert({window, window ? id : made});
+  if (Ledger* ledger = Ledger::Current(); made && ledger)
+    ledger->timers.insert({window, window ? id : made});
   return made;
 }
 BOOL WINAPI CountedKillTimer(HWND window, UINT_PTR id) {
   BOOL done = KillTimer(window, id);
-  if (done && Ledger::current) Ledger::current->timers.erase({window, id});
+  if (Ledger* ledger = Ledger::Current(); done && ledger)
+    ledger->timers.erase({window, id});
   return done;
 }
 
 HHOOK HookMade(HHOOK hook, int type) {
-  if (hook && Ledger::current) Ledger::current->hooks[hook] = type;
+  if (Ledger* ledger = Ledger::Current(); hook && ledger)
+    ledger->hooks[hook] = type;
   return hook;
 }
 HHOOK WINAPI CountedSetWindowsHookExA(int type, HOOKPROC proc, HINSTANCE module,
@@ -321,7 +331,8 @@ HHOOK WINAPI CountedSetWindowsHookExW(int type, HOOKPROC proc, HINSTANCE module,
 }
 BOOL WINAPI CountedUnhookWindowsHookEx(HHOOK hook) {
   BOOL done = UnhookWindowsHookEx(hook);
-  if (done && Ledger::current) Ledger::current->hooks.erase(hook);
+  if (Ledger* ledger = Ledger::Current(); done && ledger)
+    ledger->hooks.erase(hook);
   return done;
 }
 

@@ -90,6 +90,15 @@ set(expectations
   "hostile|random_messages|crashed hostile|\"AI Menu\"/\"AI Go\" with a"
   "hostile|random_messages|crashed hostile|PluginMain(\"AI Menu\", \"AI Go\")"
   "hang|host_quirks|timed out legal|\"true\" answered as")
+# On Windows the brush and the window an odd choice makes, which shut-down
+# forgets: counted through the plug-in's own calls and the thread's windows.
+# (The window's class and title are checked as its fact below: the JSON
+# escapes their quotes.)
+if(EMULATOR)
+  list(APPEND expectations
+    "broken|random_messages|failed legal|made by the plug-in and not destroyed"
+    "broken|random_messages|failed legal|unbalanced: GDI object: a brush made by the plug-in and not deleted")
+endif()
 set(problems "")
 foreach(expectation ${expectations})
   string(REPLACE "|" ";" fields "${expectation}")
@@ -111,6 +120,32 @@ foreach(expectation ${expectations})
     message(STATUS "caught: ${test} ${status} ${needle}")
   endif()
 endforeach()
+# The same as facts, under the kind and subject a baseline names them by.
+if(EMULATOR)
+  file(READ ${broken_report} json)
+  string(JSON count LENGTH "${json}" tests)
+  math(EXPR last "${count} - 1")
+  set(facts "")
+  foreach(i RANGE ${last})
+    string(JSON name GET "${json}" tests ${i} name)
+    if(NOT name STREQUAL "random_messages")
+      continue()
+    endif()
+    string(JSON n LENGTH "${json}" tests ${i} findings)
+    math(EXPR n_last "${n} - 1")
+    foreach(k RANGE ${n_last})
+      string(JSON kind GET "${json}" tests ${i} findings ${k} kind)
+      string(JSON subject GET "${json}" tests ${i} findings ${k} subject)
+      list(APPEND facts "${kind}/${subject}")
+    endforeach()
+  endforeach()
+  foreach(want "window-left-open/Static \"Broken Leftover\""
+               "gdi-object-left/brush")
+    if(NOT want IN_LIST facts)
+      string(APPEND problems "\n  random_messages: no finding ${want}")
+    endif()
+  endforeach()
+endif()
 if(problems)
   message(FATAL_ERROR "the validator missed planted faults:${problems}")
 endif()
