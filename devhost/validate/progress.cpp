@@ -109,10 +109,7 @@ void ProgressWriter::TestVerdict(bool skip, long sessions,
 
 void ProgressWriter::Finished() { Line('R', "finished"); }
 
-namespace {
-
-// The tab-separated fields of a line.
-std::vector<std::string> Fields(const std::string& text) {
+std::vector<std::string> TabFields(const std::string& text) {
   std::vector<std::string> fields;
   for (size_t at = 0, tab; at <= text.size(); at = tab + 1) {
     tab = text.find('\t', at);
@@ -121,8 +118,6 @@ std::vector<std::string> Fields(const std::string& text) {
   }
   return fields;
 }
-
-}  // namespace
 
 std::string FactKey(const ::Finding& finding) {
   return std::string(FindingKindName(finding.kind)) + " " + finding.subject;
@@ -222,7 +217,7 @@ ProgressReport ReadProgress(const std::string& file) {
         case 'C':
         case 'M':
         case 'D': {
-          std::vector<std::string> f = Fields(rest);
+          std::vector<std::string> f = TabFields(rest);
           f.resize(3);
           call(first, f[0], line[0] == 'D', line[0] == 'M');
           size_t index = static_cast<size_t>(atol(first.c_str()));
@@ -255,20 +250,20 @@ ProgressReport ReadProgress(const std::string& file) {
           break;
         }
         case 'B': {
-          std::vector<std::string> f = Fields(text);
+          std::vector<std::string> f = TabFields(text);
           f.resize(5);  // a line cut short keeps its words
           session->breaches.push_back(
               {f[0], f[1], f[2], f[4], f[3] == "hostile"});
           break;
         }
         case 'N': {
-          std::vector<std::string> f = Fields(text);
+          std::vector<std::string> f = TabFields(text);
           f.resize(3);
           session->notes.push_back({f[2], f[0], f[1], f[2], false});
           break;
         }
         case 'P': {
-          std::vector<std::string> fields = Fields(text);
+          std::vector<std::string> fields = TabFields(text);
           session->reproducer = fields[0];
           session->facts.assign(fields.begin() + 1, fields.end());
           break;

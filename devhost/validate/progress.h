@@ -121,6 +121,10 @@ std::string FactKey(const ::Finding& finding);
 bool NoteNewFacts(const std::vector<std::string>& facts,
                   std::vector<std::string>* seen);
 
+// The tab-separated fields of a line (of a progress file, or of a
+// shrinking child's).
+std::vector<std::string> TabFields(const std::string& text);
+
 // How many calls around a finding are shown.
 inline constexpr size_t kCallsShown = 12;
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "devhost/validate/baseline.h"
+#include "devhost/validate/progress.h"
 
 namespace {
 
@@ -15,16 +16,6 @@ std::string Field(std::string text) {
   for (char& c : text)
     if (c == '\t' || c == '\n' || c == '\r') c = ' ';
   return text;
-}
-
-std::vector<std::string> Fields(const std::string& text) {
-  std::vector<std::string> fields;
-  for (size_t at = 0, tab; at <= text.size(); at = tab + 1) {
-    tab = text.find('\t', at);
-    if (tab == std::string::npos) tab = text.size();
-    fields.push_back(text.substr(at, tab - at));
-  }
-  return fields;
 }
 
 bool ReadLines(const std::string& file, std::vector<std::string>* lines) {
@@ -86,7 +77,7 @@ bool ReadCandidateBatch(const std::string& file, CandidateBatch* batch,
       batch->candidates.push_back(c);
       continue;
     }
-    std::vector<std::string> f = Fields(line);
+    std::vector<std::string> f = TabFields(line);
     f.resize(2);
     if (f[0] == "script")
       batch->script = f[1];
@@ -172,7 +163,7 @@ std::vector<CandidateOutcome> ReadCandidateOutcomes(const std::string& file,
         if (!messages.empty()) messages.pop_back();
         break;
       case 'F': {
-        std::vector<std::string> f = Fields(text);
+        std::vector<std::string> f = TabFields(text);
         f.resize(3);
         facts.push_back({f[0], f[1], f[2]});
         break;
