@@ -99,8 +99,9 @@ TEST(Conclude, ACrashInASessionRunForLaterOnesIsNotACrashOfItsOwn) {
                  Child({Ended(1, nullptr, true), Ended(5, "after")})},
                 {Child({Unended(1, true)}, ChildOutcome::kKilledBySignal)}});
   EXPECT_EQ(r.status, TestStatus::kCrashed);
-  EXPECT_NE(r.reason.find("ended by signal 11 in session 3"), std::string::npos)
-      << r.reason;
+  // A signal natively, an exception code on Windows.
+  EXPECT_EQ(r.reason.rfind("ended by ", 0), 0u) << r.reason;
+  EXPECT_NE(r.reason.find(" in session 3 "), std::string::npos) << r.reason;
   EXPECT_EQ(r.reason.find("crashed after it"), std::string::npos) << r.reason;
   EXPECT_NE(r.reason.find("; session 5: after"), std::string::npos) << r.reason;
   EXPECT_EQ(r.sessions, 3);  // 1, 3 and 5
