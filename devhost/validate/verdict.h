@@ -65,8 +65,7 @@ class Verdict {
 // [from, to], with the test's own verdicts in their place among them;
 // sessions that did not end, or were run only for later ones, are left out.
 Verdict JudgeSessions(const std::vector<const SessionOutcome*>& sessions,
-                      const std::vector<TestEvent>& events, long from,
-                      long to);
+                      const std::vector<TestEvent>& events, long from, long to);
 
 // The verdict of one child's report: its sessions and the test's own
 // verdicts, in order (sessions run for later ones left out).
