@@ -71,14 +71,18 @@ TestResult Conclude(const TestRun& run, const ValidateOptions& options) {
   std::map<long, const SessionOutcome*> byNumber;
   std::vector<const ChildRun*> stops;
   const ChildRun* notStarted = nullptr;
-  const std::vector<TestEvent>* events = nullptr;
+  // The test's own verdicts come alike from every child, each child's a
+  // prefix of a finished one's: the longest list is all of them.
+  std::vector<TestEvent> none;
+  const std::vector<TestEvent>* events = &none;
   bool gaveUp = false;
   for (const PartRun& part : run.parts) {
     gaveUp = gaveUp || part.gaveUp;
     for (const ChildRun& child : part.children) {
       if (child.outcome.kind == ChildOutcome::kNotStarted && !notStarted)
         notStarted = &child;
-      if (!events && child.report.finished) events = &child.report.events;
+      if (child.report.events.size() > events->size())
+        events = &child.report.events;
       for (const SessionOutcome& s : child.report.outcomes)
         if (!s.quiet) byNumber.emplace(s.number, &s);
       // A child that dies in a session run for later ones dies where the
@@ -102,15 +106,6 @@ TestResult Conclude(const TestRun& run, const ValidateOptions& options) {
   std::vector<const SessionOutcome*> sessions;
   for (const auto& [number, s] : byNumber)
     if (number <= cut) sessions.push_back(s);
-  // Events come alike from every child that finished; one that did not may
-  // still have written them.
-  std::vector<TestEvent> none;
-  if (!events)
-    for (const PartRun& part : run.parts)
-      for (const ChildRun& child : part.children)
-        if (!events && !child.report.events.empty())
-          events = &child.report.events;
-  if (!events) events = &none;
   Verdict all = JudgeSessions(sessions, *events, 0, LONG_MAX);
   result.findings = all.findings();
   result.reproducers = all.kept();

@@ -33,7 +33,6 @@ class Scheduler {
           options_.session == 0 && Splits(*tests[t]) ? options_.jobs : 1;
       runs_[t].parts.resize(static_cast<size_t>(parts));
       for (int k = 0; k < parts; ++k) {
-        runs_[t].parts[static_cast<size_t>(k)].part = k;
         waiting_.push_back({t, static_cast<size_t>(k), 0});
       }
     }

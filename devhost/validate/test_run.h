@@ -21,7 +21,6 @@ struct ChildRun {
 // every Nth of a long test), and the children that take them up again
 // after a crash.
 struct PartRun {
-  int part = 0;
   std::vector<ChildRun> children;
   bool gaveUp = false;  // it crashed more often than children are started
 };

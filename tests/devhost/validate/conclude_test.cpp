@@ -52,7 +52,7 @@ TestResult Conclude(std::vector<std::vector<ChildRun>> parts) {
   TestRun run;
   run.test = FindValidationTest("fault_sweep");
   for (size_t k = 0; k < parts.size(); ++k)
-    run.parts.push_back({static_cast<int>(k), parts[k], false});
+    run.parts.push_back({parts[k], false});
   ValidateOptions options;
   options.plugin = "plugin";
   return Conclude(run, options);
