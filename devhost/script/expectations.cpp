@@ -246,6 +246,9 @@ bool Preference(StepContext& c, const ScriptStep& step, std::string* why) {
 
 bool Balanced(StepContext& c, const ScriptStep&, std::string* why) {
   std::vector<std::string> open = c.host.Unbalanced();
+  // Given back more than was held is as far off as kept too long.
+  for (const Finding& f : c.host.ViolationFacts())
+    if (IsOverRelease(f.kind)) open.push_back(f.text);
   for (const std::string& line : open)
     *why += (why->empty() ? "" : "; ") + line;
   return open.empty();
@@ -338,7 +341,9 @@ constexpr StepRow kRows[] = {
      "the store holds it, written as in the preference file", N::kNothing,
      false, false, PreferenceWords, Preference},
     {"balanced", "", "expect balanced",
-     "nothing unbalanced: suites, blocks, access references, contexts; on "
+     "nothing unbalanced: suites, blocks, access references, contexts, and "
+     "none given back that was not held (a suite released unheld, a block "
+     "freed twice or never allocated, a reference given back twice); on "
      "Windows also the windows, GDI objects, timers and hooks the plug-in "
      "made (the native build has none and counts none)",
      N::kNothing, false, false, nullptr, Balanced},
