@@ -16,6 +16,16 @@ const char* FindingKindName(FindingKind kind) {
       return "unknown-context";
     case FindingKind::kReservedSlot:
       return "reserved-slot";
+    case FindingKind::kSuiteReleasedUnheld:
+      return "suite-released-unheld";
+    case FindingKind::kBlockFreedTwice:
+      return "block-freed-twice";
+    case FindingKind::kBlockUnknown:
+      return "block-unknown";
+    case FindingKind::kAccessRefReleasedTwice:
+      return "access-reference-released-twice";
+    case FindingKind::kAccessRefUnknown:
+      return "access-reference-unknown";
     case FindingKind::kSuiteNotServed:
       return "suite-not-served";
     case FindingKind::kSuiteHeld:
@@ -53,6 +63,19 @@ bool IsImbalance(FindingKind kind) {
     case FindingKind::kGdiObjectLeft:
     case FindingKind::kTimerLeft:
     case FindingKind::kHookLeft:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsOverRelease(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::kSuiteReleasedUnheld:
+    case FindingKind::kBlockFreedTwice:
+    case FindingKind::kBlockUnknown:
+    case FindingKind::kAccessRefReleasedTwice:
+    case FindingKind::kAccessRefUnknown:
       return true;
     default:
       return false;

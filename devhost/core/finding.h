@@ -16,6 +16,14 @@ enum class FindingKind {
   kContextOutOfOrder,  // a context popped while an inner one is open
   kUnknownContext,     // a context popped that is not open
   kReservedSlot,       // subject: "AI Menu Suite slot 3", the slot called
+  // Giving back what the host did not hand out, or no longer holds for the
+  // plug-in: a real host may take another holder's hold, or free memory
+  // that is someone else's by now.
+  kSuiteReleasedUnheld,     // subject: the suite given back
+  kBlockFreedTwice,         // subject: the block's name
+  kBlockUnknown,            // subject: "SpFreeBlock"
+  kAccessRefReleasedTwice,  // subject: "SpReleasePlugin"
+  kAccessRefUnknown,        // subject: "SpReleasePlugin"
   // Balance, found when a run has ended.
   kSuiteHeld,       // subject: the suite acquired more than released
   kBlockNotFreed,   // subject: the block's name
@@ -38,6 +46,9 @@ enum class FindingKind {
 const char* FindingKindName(FindingKind kind);
 // Left unbalanced at the end of a run, rather than a call out of turn.
 bool IsImbalance(FindingKind kind);
+// Something given back that was not the plug-in's to give: the ledgers'
+// other side, which a check of balance takes in with what was kept.
+bool IsOverRelease(FindingKind kind);
 
 struct Finding {
   FindingKind kind = FindingKind::kProblem;

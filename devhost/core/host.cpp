@@ -122,8 +122,15 @@ HostError DevHost::ReleaseSuite(const char* name, int32_t version) {
   auto offer = offers_.find(key);
   auto held = holds_.find(key);
   if (offer == offers_.end() || offer->second.version != version ||
-      held == holds_.end() || held->second == 0)
+      held == holds_.end() || held->second == 0) {
+    Complain({FindingKind::kSuiteReleasedUnheld, name,
+              "SpReleaseSuite gave back \"" + std::string(name) +
+                  "\" version " + std::to_string(version) +
+                  ", which the plug-in did not hold (answered "
+                  "kHostErrNotFound): give back only what an acquisition "
+                  "answering 0 gave"});
     return kHostErrNotFound;
+  }
   --held->second;
   return 0;
 }
@@ -171,6 +178,7 @@ HostError DevHost::AllocateBlock(int32_t size, const char* name, void** out) {
   if (!block) return kHostErrOutOfMemory;
   memset(block, blockFill_, static_cast<size_t>(size));
   blocks_[block] = {size, name ? name : ""};
+  freedBlocks_.erase(block);
   *out = block;
   return 0;
 }
@@ -183,7 +191,24 @@ void* DevHost::FindBlock(const std::string& name) const {
 
 HostError DevHost::FreeBlock(void* block) {
   auto found = blocks_.find(block);
-  if (found == blocks_.end()) return kHostErrNotFound;
+  if (found == blocks_.end()) {
+    auto freed = freedBlocks_.find(block);
+    if (freed != freedBlocks_.end())
+      Complain({FindingKind::kBlockFreedTwice, freed->second,
+                "SpFreeBlock given block \"" + freed->second + "\" (" +
+                    RenderArg(block) +
+                    "), which was freed already (answered kHostErrNotFound): "
+                    "free a block once, and forget its address then"});
+    else
+      Complain({FindingKind::kBlockUnknown, "SpFreeBlock",
+                "SpFreeBlock given " + RenderArg(block) +
+                    ", which no SpAllocateBlock handed out (answered "
+                    "kHostErrNotFound)"});
+    return kHostErrNotFound;
+  }
+  // Kept by address until the address is handed out again: a second free
+  // is told from a stray pointer by the name it had.
+  freedBlocks_[block] = found->second.name;
   free(block);
   blocks_.erase(found);
   return 0;
@@ -198,8 +223,23 @@ HostError DevHost::AcquirePlugin(HostPluginRef plugin, HostAccessRef* out) {
 }
 
 HostError DevHost::ReleasePlugin(HostAccessRef access) {
-  auto found = accessRefs_.find(reinterpret_cast<uintptr_t>(access));
-  if (found == accessRefs_.end()) return kHostErrNotFound;
+  auto ref = reinterpret_cast<uintptr_t>(access);
+  auto found = accessRefs_.find(ref);
+  if (found == accessRefs_.end()) {
+    // References are never handed out twice: one below the next was given
+    // back already.
+    if (ref >= kFirstAccessRef && ref < nextAccessRef_)
+      Complain({FindingKind::kAccessRefReleasedTwice, "SpReleasePlugin",
+                "SpReleasePlugin given access reference " + RenderArg(access) +
+                    ", which was given back already (answered "
+                    "kHostErrNotFound): give back a reference once"});
+    else
+      Complain({FindingKind::kAccessRefUnknown, "SpReleasePlugin",
+                "SpReleasePlugin given " + RenderArg(access) +
+                    ", which no SpAcquirePlugin handed out (answered "
+                    "kHostErrNotFound)"});
+    return kHostErrNotFound;
+  }
   accessRefs_.erase(found);
   return 0;
 }

@@ -102,9 +102,10 @@ class DevHost {
   std::function<void(size_t index, const TraceEntry& entry, bool ended)>
       watcher;
 
-  // Calls into a suite the plug-in did not hold at that moment, and calls
-  // the host could not make sense of (a dialog that does not exist), as
-  // facts; violations() gives their words.
+  // Calls into a suite the plug-in did not hold at that moment, calls the
+  // host could not make sense of (a dialog that does not exist), and
+  // things given back that were not the plug-in's to give (a block freed
+  // twice), as facts; violations() gives their words.
   const std::vector<Finding>& ViolationFacts() const { return violations_; }
   std::vector<std::string> violations() const;
   void Complain(Finding what) { violations_.push_back(std::move(what)); }
@@ -229,8 +230,11 @@ class DevHost {
   std::map<std::string, Offer, std::less<>> offers_;
   std::map<std::string, int, std::less<>> holds_;
   std::map<void*, Block> blocks_;
+  // Names of freed blocks by address, until the address comes back.
+  std::map<void*, std::string> freedBlocks_;
   std::set<uintptr_t> accessRefs_;
-  uintptr_t nextAccessRef_ = 0x1000;
+  static constexpr uintptr_t kFirstAccessRef = 0x1000;
+  uintptr_t nextAccessRef_ = kFirstAccessRef;
   unsigned char blockFill_ = 0xA5;
   bool tracing_ = true;
   int pluginTag_ = 0;

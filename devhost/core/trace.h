@@ -62,6 +62,7 @@ std::string RenderArg(const void* pointer);
 // call costs. Written by the host alone.
 inline bool gRenderArguments = true;
 
+// Always renders: for words a person reads (a message, a finding).
 template <typename... Args>
 std::string RenderArgsNow(const Args&... args) {
   std::string out;
@@ -69,6 +70,7 @@ std::string RenderArgsNow(const Args&... args) {
   return out;
 }
 
+// For a trace entry's arguments only: empty while nothing is traced.
 template <typename... Args>
 inline std::string RenderArgs(const Args&... args) {
   if (!gRenderArguments) return std::string();

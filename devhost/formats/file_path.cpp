@@ -71,3 +71,11 @@ bool ReadWholeFile(const std::string& name, std::string* text) {
   *text = contents.str();
   return true;
 }
+
+std::string AbsoluteFileName(const std::string& name) {
+  if (name.empty()) return name;
+  std::error_code error;
+  std::filesystem::path absolute =
+      std::filesystem::absolute(FilePath(name), error);
+  return error ? name : HostFileName(absolute.lexically_normal());
+}

@@ -17,6 +17,10 @@ std::filesystem::path FilePath(const std::string& name);
 // a character it lacks comes out as '?'.
 std::string HostFileName(const std::filesystem::path& path);
 
+// `name` from the current folder: a command printed for a person runs from
+// any folder. Unchanged when the folder cannot be told.
+std::string AbsoluteFileName(const std::string& name);
+
 // From now on the host's strings hold names in UTF-8 (Windows; elsewhere
 // they are the file system's bytes already). For a program that read its
 // command line as UTF-16.

@@ -41,7 +41,9 @@ bool PluginLibrary::Load(const std::string& path) {
   bool fromFile = false;
   if (!ReadNativeProperties(path, &properties_, &fromFile, &error_))
     return false;
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The file named, from this folder: a bare name would send the loader
+  // searching its own folders for a library of that name.
+  handle_ = dlopen(AbsoluteFileName(path).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle_) {
     const char* why = dlerror();
     error_ =

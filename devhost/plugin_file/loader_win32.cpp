@@ -64,7 +64,9 @@ bool FindPropertyList(HMODULE module, const unsigned char** data,
 bool PluginLibrary::Load(const std::string& path) {
   Unload();
   path_ = path;
-  HMODULE module = LoadLibraryW(FilePath(path).c_str());
+  // The file named, from this folder: a bare name would send the loader
+  // searching its own folders for a library of that name.
+  HMODULE module = LoadLibraryW(FilePath(AbsoluteFileName(path)).c_str());
   if (!module) {
     error_ = "cannot load plug-in \"" + path + "\": " + LastErrorText() +
              "; build it first (cmake --build --preset windows) or check the "

@@ -6,10 +6,6 @@
 
 namespace {
 
-std::string Describe(const HostRect& r) {
-  return "(" + RenderArgs(r.left, r.top, r.right, r.bottom) + ")";
-}
-
 bool SameRect(const HostRect& a, const HostRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right &&
          a.bottom == b.bottom;
@@ -80,13 +76,10 @@ bool CallArguments(StepContext& c, const ScriptStep& step, std::string* why) {
   return first && first->arguments == step.Str(1);
 }
 
+// The row's need has found the dialog open.
 bool Dialog(StepContext& c, const ScriptStep& step, std::string* why) {
   ModelDialog* dialog = c.Dialog(step.Str(0));
-  if (!dialog) {
-    *why = "no dialog \"" + step.Str(0) + "\" is open";
-    return false;
-  }
-  *why = "dialog at " + Describe(dialog->bounds) + " in " +
+  *why = "dialog at " + DescribeRect(dialog->bounds) + " in " +
          QuoteText(dialog->group) + " with code " +
          std::to_string(dialog->dockCode) +
          (dialog->visible ? ", visible" : ", hidden");
@@ -109,7 +102,7 @@ bool Dialog(StepContext& c, const ScriptStep& step, std::string* why) {
         *why += "; it was never destroyed before";
         return false;
       }
-      *why += "; before: " + Describe(place->bounds) + " in " +
+      *why += "; before: " + DescribeRect(place->bounds) + " in " +
               QuoteText(place->group) + " with code " +
               std::to_string(place->dockCode);
       ok &= SameRect(dialog->bounds, place->bounds) &&
@@ -139,10 +132,9 @@ bool NoDialog(StepContext& c, const ScriptStep& step, std::string* why) {
 }
 
 bool Item(StepContext& c, const ScriptStep& step, std::string* why) {
-  ModelDialog* dialog = c.Dialog(step.Str(0));
-  ModelItem* item = dialog ? dialog->Item(step.Int(1)) : nullptr;
+  ModelItem* item = c.Dialog(step.Str(0))->Item(step.Int(1));
   if (!item) {
-    *why = dialog ? "no item " + step.Str(1) : "the dialog is not open";
+    *why = "no item " + step.Str(1);
     return false;
   }
   std::string shown;
@@ -246,6 +238,9 @@ bool Preference(StepContext& c, const ScriptStep& step, std::string* why) {
 
 bool Balanced(StepContext& c, const ScriptStep&, std::string* why) {
   std::vector<std::string> open = c.host.Unbalanced();
+  // Given back more than was held is as far off as kept too long.
+  for (const Finding& f : c.host.ViolationFacts())
+    if (IsOverRelease(f.kind)) open.push_back(f.text);
   for (const std::string& line : open)
     *why += (why->empty() ? "" : "; ") + line;
   return open.empty();
@@ -312,11 +307,11 @@ constexpr StepRow kRows[] = {
      "visibility; `docked` holds when its code says so and, where there are "
      "windows, its window stands in the host's dock (`floating`: neither); "
      "`as-before` is where it was, and how docked, when it was last destroyed",
-     N::kNothing, false, false, DialogWords, Dialog},
+     N::kDialog, false, false, DialogWords, Dialog},
     {"no-dialog", "s", "expect no-dialog DIALOG", "no such dialog is open",
      N::kNothing, false, false, nullptr, NoDialog},
     {"item", "s n s", "expect item DIALOG ID TEXT",
-     "the item's text is TEXT, in the model and in its control", N::kNothing,
+     "the item's text is TEXT, in the model and in its control", N::kDialog,
      false, false, nullptr, Item},
     {"closed", "s ok|cancel", "expect closed DIALOG ok|cancel",
      "the last such modal dialog ended through OK, or not", N::kNothing, false,
@@ -338,7 +333,9 @@ constexpr StepRow kRows[] = {
      "the store holds it, written as in the preference file", N::kNothing,
      false, false, PreferenceWords, Preference},
     {"balanced", "", "expect balanced",
-     "nothing unbalanced: suites, blocks, access references, contexts; on "
+     "nothing unbalanced: suites, blocks, access references, contexts, and "
+     "none given back that was not held (a suite released unheld, a block "
+     "freed twice or never allocated, a reference given back twice); on "
      "Windows also the windows, GDI objects, timers and hooks the plug-in "
      "made (the native build has none and counts none)",
      N::kNothing, false, false, nullptr, Balanced},

@@ -5,10 +5,6 @@
 
 namespace {
 
-std::string Describe(const HostRect& r) {
-  return "(" + RenderArgs(r.left, r.top, r.right, r.bottom) + ")";
-}
-
 // The build the host was made for, for a step it cannot carry out.
 const char* Build() {
 #ifdef _WIN32
@@ -19,6 +15,10 @@ const char* Build() {
 }
 
 }  // namespace
+
+std::string DescribeRect(const HostRect& r) {
+  return "(" + RenderArgsNow(r.left, r.top, r.right, r.bottom) + ")";
+}
 
 ModelDialog* StepContext::Dialog(const std::string& name) const {
   std::vector<ModelDialog*> live = host.dialogs.Live();
@@ -79,7 +79,7 @@ void ScriptRunner::Launch() {
   context_.running = true;
   for (ModelDialog* dialog : host_.dialogs.Live())
     out_ << "   dialog \"" << dialog->name << "\" at "
-         << Describe(dialog->bounds)
+         << DescribeRect(dialog->bounds)
          << (dialog->visible ? ", shown" : ", hidden") << "\n";
 }
 
@@ -128,6 +128,8 @@ bool ScriptRunner::Run(const std::vector<ScriptStep>& steps) {
 }
 
 void ScriptRunner::Begin(StepMark* mark) {
+  // The plug-in runs next: should it crash, what was said before stays.
+  out_.flush();
   *mark = StepMark{};
   mark->trace = host_.trace().Size();
   mark->alerts = host_.alerts.size();
@@ -149,9 +151,7 @@ void ScriptRunner::RunSteps(ModelDialog* modal) {
   while (next_ < steps.size() && (!modal || up())) {
     const ScriptStep& step = steps[next_++];
     if (step.expectation()) {
-      std::string why;
-      bool ok = step.row->handler(context_, step, &why);
-      Verdict(ok, step, why);
+      Expectation(step);
     } else if (modal && step.verb == "quit") {
       // The dialog goes first; quit runs once the dialog's step is over.
       --next_;
@@ -203,7 +203,8 @@ std::string ScriptRunner::Unmet(const ScriptStep& step, bool* skip) const {
                           "skipped");
   }
   if (row.needs == StepNeeds::kNothing) return "";
-  if (context_.quit)
+  // What an expectation looks at outlives the session.
+  if (context_.quit && !step.expectation())
     return "the session has quit; only expectations may follow";
   if (row.needs == StepNeeds::kLibrary && !session_.loaded())
     return "the plug-in's library is not loaded (after \"unload\"); "
@@ -211,6 +212,18 @@ std::string ScriptRunner::Unmet(const ScriptStep& step, bool* skip) const {
   if (row.needs == StepNeeds::kDialog && !context_.Dialog(step.Str(0)))
     return "no dialog \"" + step.Str(0) + "\" is open";
   return "";
+}
+
+void ScriptRunner::Expectation(const ScriptStep& step) {
+  bool skip = false;
+  std::string why = Unmet(step, &skip);
+  if (skip) {
+    ++skipped_;
+    out_ << "   skipped: " << step.text << ": " << why << "\n";
+    return;
+  }
+  bool ok = why.empty() && step.row->handler(context_, step, &why);
+  Verdict(ok, step, why);
 }
 
 void ScriptRunner::Action(const ScriptStep& step) {
@@ -241,6 +254,7 @@ void ScriptRunner::Action(const ScriptStep& step) {
 void ScriptRunner::CycleLibrary() {
   if (context_.quit || !session_.loaded() || host_.AccessRefsHeld() != 0)
     return;
+  out_.flush();
   size_t mark = host_.trace().Size();
   HostError result = 0;
   if (!session_.UnloadLibrary() || !session_.ReloadLibrary(&result)) {

@@ -38,6 +38,7 @@ class ScriptRunner {
   void RunSteps(ModelDialog* modal);
   void WhileModal(ModelDialog& dialog);
   void Action(const ScriptStep& step);
+  void Expectation(const ScriptStep& step);
   // Why the step cannot run now, by what its row needs; empty when it can.
   // *skip: it is left out on purpose (a build without windows, when told).
   std::string Unmet(const ScriptStep& step, bool* skip) const;

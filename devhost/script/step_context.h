@@ -64,3 +64,7 @@ struct StepContext {
   // `file` as named in the script: relative to the script's folder.
   std::string ScriptPath(const ScriptStep& step, const std::string& file) const;
 };
+
+// Bounds as a step's words give them, "(L, T, R, B)", for what a script's
+// run says: numbers in a message stay whether or not the host traces.
+std::string DescribeRect(const HostRect& r);

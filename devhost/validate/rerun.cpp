@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "devhost/formats/file_path.h"
 #include "devhost/validate/process.h"
 
 std::string RerunCommand(const ValidateOptions& options,
@@ -16,14 +17,15 @@ std::string RerunCommand(const ValidateOptions& options,
     args.push_back("--session");
     args.push_back(std::to_string(session));
   }
-  args.push_back(options.plugin);
+  args.push_back(AbsoluteFileName(options.plugin));
   return ShellCommand(args);
 }
 
 std::string ReplayCommand(const ValidateOptions& options,
                           const std::string& reproducer) {
-  return ShellCommand(
-      {SelfPath(), "--no-preferences", "--script", reproducer, options.plugin});
+  return ShellCommand({SelfPath(), "--no-preferences", "--script",
+                       AbsoluteFileName(reproducer),
+                       AbsoluteFileName(options.plugin)});
 }
 
 std::string ReproducerPath(const std::string& dir, const std::string& test,

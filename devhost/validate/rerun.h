@@ -1,7 +1,8 @@
 // How a finding is met again: the command that runs one session of a test,
 // the command that replays its reproducer, and where that reproducer lives.
 // Made here only, so that what the reports print and what the reproducers
-// say stay one and the same.
+// say stay one and the same; with absolute paths, so that they run from any
+// folder.
 #pragma once
 
 #include <string>

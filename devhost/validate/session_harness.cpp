@@ -27,11 +27,13 @@ bool GivesBack(const std::string& operation) {
 // A null dialog is the plug-in's own: no host call hands one to it but a
 // creation that failed, which it must check. After an injected failure a
 // plug-in may also hand back the failed answers it got; what stays a breach
-// then is a call into a suite not held, or a dialog or item that is gone or
-// never was.
+// then is a call into a suite not held, a dialog or item that is gone or
+// never was, or giving back what it does not hold: a failed acquisition
+// gave nothing, and a failed give-back left the thing held, so giving it
+// back again is right.
 bool Breach(const Finding& violation, bool faulted) {
   if (violation.kind == FindingKind::kNullItem) return false;
-  if (!faulted) return true;
+  if (!faulted || IsOverRelease(violation.kind)) return true;
   return violation.kind == FindingKind::kSuiteNotHeld ||
          violation.kind == FindingKind::kReservedSlot ||
          violation.kind == FindingKind::kUnknownDialog ||

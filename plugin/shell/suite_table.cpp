@@ -21,6 +21,13 @@ const AdmIconSuite* sAdmIcon = nullptr;
 
 uint16_t gSuiteNestingCounter = 0;
 
+namespace {
+// Rows the outermost hold acquired, from the first: a release gives back
+// these and no more, since giving back a suite not held may take another
+// holder's hold away.
+uint8_t sRowsHeld = 0;
+}  // namespace
+
 // The casts stand in the rows themselves, not in a helper function: so the
 // table is constant data the loader maps as it is. Through a call it would
 // be filled by start-up code, which the Windows library does not have.
@@ -49,10 +56,14 @@ const SuiteTableEntry SuiteTable[kSuiteTableRows] = {
 
 HostError AcquireSuiteRows(const SpBasicSuite* basic) {
   HostError result = 0;
+  sRowsHeld = 0;
   for (const SuiteTableEntry& row : SuiteTable) {
-    if (!row.destination) continue;
-    result = basic->SpAcquireSuite(row.name, row.version, row.destination);
-    if (result == 0) continue;
+    if (row.destination)
+      result = basic->SpAcquireSuite(row.name, row.version, row.destination);
+    if (result == 0) {
+      ++sRowsHeld;
+      continue;
+    }
     // What the host left behind after a failure is not a suite.
     *row.destination = nullptr;
     if (sAdmBasic) {
@@ -70,8 +81,10 @@ HostError AcquireSuiteRows(const SpBasicSuite* basic) {
 
 HostError ReleaseSuiteRows(const SpBasicSuite* basic) {
   HostError result = 0;
-  // Every row by name, also those an interrupted acquisition never reached.
-  for (const SuiteTableEntry& row : SuiteTable) {
+  // By name, the rows acquired: those an interrupted acquisition never
+  // reached are not the plug-in's to give back.
+  for (int i = 0; i < sRowsHeld; ++i) {
+    const SuiteTableEntry& row = SuiteTable[i];
     if (!row.destination) continue;
     result = basic->SpReleaseSuite(row.name, row.version);
     if (result != 0) break;

@@ -21,7 +21,15 @@
 //   leaves its application context pushed (random messages: the standard
 //   session chooses each item twice);
 // - on Windows, an odd choice also makes a brush and a window of its own,
-//   which an even one destroys and shut-down forgets (random messages).
+//   which an even one destroys and shut-down forgets (random messages);
+// - on the ways out of failed calls it gives back what is not its own (fault
+//   sweep): a start-up whose allocation failed releases the blocks suite
+//   once more than it acquired it; one whose notifier could not be added
+//   frees the notifier field's address, which is no block; a palette whose
+//   access reference could not be taken gives back the one it never got; a
+//   check mark that could not be set gives back the palette's reference,
+//   which shut-down gives back again; About, when its context cannot be
+//   pushed, frees its text block twice.
 #include "host/message.h"
 #include "host/names.h"
 #include "host/suites.h"
@@ -108,7 +116,11 @@ HostError Startup(HostMessage* message) {
   // not looked at, and is lost
   void* block = nullptr;
   HostError err = sBlocks->SpAllocateBlock(sizeof(Globals), "globals", &block);
-  if (err != 0) return err;
+  if (err != 0) {
+    // fault: released here and again with the message's other suites
+    basic->SpReleaseSuite(kSpBlocksSuite, kSpBlocksSuiteVersion);
+    return err;
+  }
   gGlobals = static_cast<Globals*>(block);
   *gGlobals = Globals{};
   gGlobals->keptPreference = sPreference;
@@ -118,8 +130,10 @@ HostError Startup(HostMessage* message) {
   HostMenuRecord record = {"Tool Palettes", text};
   sMenu->AiAddMenuItem(message->pluginRef, "Broken Menu Item", &record,
                        kAiMenuWantsUpdate, &gGlobals->menuItem);
-  sNotifier->AiAddNotifier(message->pluginRef, "broken",
-                           kAiApplicationStartedNotifier, &gGlobals->notifier);
+  if (sNotifier->AiAddNotifier(message->pluginRef, "broken",
+                               kAiApplicationStartedNotifier,
+                               &gGlobals->notifier) != 0)
+    sBlocks->SpFreeBlock(&gGlobals->notifier);  // fault: no block of the host's
   return 0;
 }
 
@@ -155,18 +169,30 @@ HostError Notify(HostMessage* message) {
   // fault: shown whether or not it was made
   sAdmDialog->AdmDialogShow(gGlobals->dialog, 1);
   if (gGlobals->dialog &&
-      sAccess->SpAcquirePlugin(message->pluginRef, &gGlobals->access) != 0)
+      sAccess->SpAcquirePlugin(message->pluginRef, &gGlobals->access) != 0) {
+    sAccess->SpReleasePlugin(gGlobals->access);  // fault: it got none
     gGlobals->access = nullptr;
+  }
   return 0;
 }
 
 HostError About(HostMessage* message) {
+  static const char kText[] = "Broken";
+  void* block = nullptr;
+  if (sBlocks->SpAllocateBlock(sizeof kText, "about text", &block) != 0)
+    return 0;
+  char* text = static_cast<char*>(block);
+  for (size_t i = 0; i < sizeof kText; ++i) text[i] = kText[i];
   HostAppContext context = nullptr;
-  if (sContext->AiPushAppContext(message->pluginRef, &context) != 0) return 0;
-  sAdmBasic->AdmShowAlert("Broken");
-  // fault: an odd count leaves the context pushed
-  if (!gGlobals || gGlobals->chosen % 2 == 0)
-    sContext->AiPopAppContext(context);
+  if (sContext->AiPushAppContext(message->pluginRef, &context) != 0) {
+    sBlocks->SpFreeBlock(block);  // fault: and again on the way out
+  } else {
+    sAdmBasic->AdmShowAlert(text);
+    // fault: an odd count leaves the context pushed
+    if (!gGlobals || gGlobals->chosen % 2 == 0)
+      sContext->AiPopAppContext(context);
+  }
+  sBlocks->SpFreeBlock(block);
   return 0;
 }
 
@@ -216,7 +242,11 @@ HostError MenuUpdate(HostMessage* message) {
   if (!gGlobals || message->menuItem != gGlobals->menuItem) return 0;
   HostBoolean visible =
       gGlobals->dialog ? sAdmDialog->AdmDialogIsVisible(gGlobals->dialog) : 0;
-  sMenu->AiCheckMenuItem(message->menuItem, visible);
+  // fault: takes a mark it cannot set for a palette gone, and gives back
+  // the reference that shut-down gives back too
+  if (sMenu->AiCheckMenuItem(message->menuItem, visible) != 0 &&
+      gGlobals->access)
+    sAccess->SpReleasePlugin(gGlobals->access);
   return 0;
 }
 

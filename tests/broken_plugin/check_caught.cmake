@@ -12,7 +12,8 @@ string(REPLACE "|" ";" options "${OPTIONS}")
 
 function(validate plugin report expect_pass)
   execute_process(COMMAND ${emulator} ${HOST} validate ${ARGN} --json ${report}
-                          ${plugin} RESULT_VARIABLE result)
+                          ${plugin} RESULT_VARIABLE result
+                  WORKING_DIRECTORY ${WORK})
   if(expect_pass AND NOT result EQUAL 0)
     message(FATAL_ERROR "${plugin} did not pass the validation (exit ${result})")
   endif()
@@ -51,10 +52,13 @@ set(hang_report ${WORK}/broken-hang-validation.json)
 set(hostile_report ${WORK}/broken-hostile-validation.json)
 # The hang costs a whole time limit: it gets a short one of its own.
 file(REMOVE_RECURSE ${WORK}/reproducers)
-validate(${BROKEN} ${broken_report} FALSE ${options}
+# Named from the folder it runs in, as a person types them: the commands a
+# reproducer's header gives still run from any other folder (below).
+file(RELATIVE_PATH broken_here ${WORK} ${BROKEN})
+validate(${broken_here} ${broken_report} FALSE ${options}
          --only load --only life_cycle --only balance --only fault_sweep
          --only withheld_suites --only random_messages
-         --reproducers ${WORK}/reproducers/broken)
+         --reproducers reproducers/broken)
 validate(${BROKEN} ${hang_report} FALSE ${options} --only host_quirks
          --timeout ${HANG_TIMEOUT} --reproducers ${WORK}/reproducers/hang)
 # The crash on another plug-in's menu item needs a hostile host.
@@ -120,32 +124,48 @@ foreach(expectation ${expectations})
     message(STATUS "caught: ${test} ${status} ${needle}")
   endif()
 endforeach()
-# The same as facts, under the kind and subject a baseline names them by.
+# As facts, under the test, kind and subject a baseline names them by: what
+# is given back that was not the plug-in's on the ways out of failed calls
+# (found again after the call failed on purpose), and on Windows the
+# objects an odd choice leaves.
+set(wanted_facts
+  "fault_sweep/suite-released-unheld/SP Blocks Suite"
+  "fault_sweep/block-freed-twice/about text"
+  "fault_sweep/block-unknown/SpFreeBlock"
+  "fault_sweep/access-reference-released-twice/SpReleasePlugin"
+  "fault_sweep/access-reference-unknown/SpReleasePlugin")
 if(EMULATOR)
-  file(READ ${broken_report} json)
-  string(JSON count LENGTH "${json}" tests)
-  math(EXPR last "${count} - 1")
-  set(facts "")
-  foreach(i RANGE ${last})
-    string(JSON name GET "${json}" tests ${i} name)
-    if(NOT name STREQUAL "random_messages")
-      continue()
-    endif()
-    string(JSON n LENGTH "${json}" tests ${i} findings)
-    math(EXPR n_last "${n} - 1")
-    foreach(k RANGE ${n_last})
-      string(JSON kind GET "${json}" tests ${i} findings ${k} kind)
-      string(JSON subject GET "${json}" tests ${i} findings ${k} subject)
-      list(APPEND facts "${kind}/${subject}")
-    endforeach()
-  endforeach()
-  foreach(want "window-left-open/Static \"Broken Leftover\""
-               "gdi-object-left/brush")
-    if(NOT want IN_LIST facts)
-      string(APPEND problems "\n  random_messages: no finding ${want}")
-    endif()
-  endforeach()
+  list(APPEND wanted_facts
+    "random_messages/window-left-open/Static \"Broken Leftover\""
+    "random_messages/gdi-object-left/brush")
 endif()
+file(READ ${broken_report} json)
+string(JSON count LENGTH "${json}" tests)
+math(EXPR last "${count} - 1")
+set(facts "")
+foreach(i RANGE ${last})
+  string(JSON name GET "${json}" tests ${i} name)
+  string(JSON n LENGTH "${json}" tests ${i} findings)
+  if(n EQUAL 0)
+    continue()
+  endif()
+  math(EXPR n_last "${n} - 1")
+  foreach(k RANGE ${n_last})
+    string(JSON kind GET "${json}" tests ${i} findings ${k} kind)
+    string(JSON subject GET "${json}" tests ${i} findings ${k} subject)
+    string(JSON hostile GET "${json}" tests ${i} findings ${k} hostile)
+    if(NOT hostile)
+      list(APPEND facts "${name}/${kind}/${subject}")
+    endif()
+  endforeach()
+endforeach()
+foreach(want ${wanted_facts})
+  if(want IN_LIST facts)
+    message(STATUS "caught: ${want}")
+  else()
+    string(APPEND problems "\n  no legal finding ${want}")
+  endif()
+endforeach()
 if(problems)
   message(FATAL_ERROR "the validator missed planted faults:${problems}")
 endif()
@@ -279,8 +299,9 @@ foreach(entry ${alone})
   judge_replay(same "${name} (${status}): ${script}" difference)
 endforeach()
 # The two command lines a reproducer's header gives run as they stand in
-# this machine's shell and meet the same finding: the validator's run of
-# that one session, and the replay.
+# this machine's shell, from another folder than the validator's, and meet
+# the same finding: the validator's run of that one session, and the
+# replay.
 string(JSON count LENGTH "${broken_json}" tests)
 math(EXPR last "${count} - 1")
 foreach(i RANGE ${last})
@@ -291,9 +312,10 @@ foreach(i RANGE ${last})
 endforeach()
 file(STRINGS ${life_script} found_by REGEX "^# Found by: ")
 file(STRINGS ${life_script} replay REGEX "^# Replay: ")
+file(MAKE_DIRECTORY ${WORK}/elsewhere)
 foreach(line "${found_by}" "${replay}")
   string(REGEX REPLACE "^# [A-Za-z ]+: " "" command "${line}")
-  execute_process(COMMAND sh -c "${command}" WORKING_DIRECTORY ${WORK}
+  execute_process(COMMAND sh -c "${command}" WORKING_DIRECTORY ${WORK}/elsewhere
                   OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(out MATCHES "AiPutIntegerPref called while \"AI Preference Suite\" was not held")
     message(STATUS "ran as given: ${command}")

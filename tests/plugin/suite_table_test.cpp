@@ -18,8 +18,9 @@ TEST_F(SuiteTableTest, AcquiresAndReleasesAllRowsInTableOrder) {
 }
 
 // A suite missing after "ADM Basic Suite" is announced and stops the walk;
-// the release that follows still asks for every row by name. The code then
-// goes to the Error dialog, when the dialog suite is there to show it.
+// the release that follows gives back the rows acquired, by name, and no
+// more. The code then goes to the Error dialog, when the dialog suite is
+// there to show it.
 struct MissingCase {
   const char* name;
   const char* suite;
@@ -59,10 +60,11 @@ TEST_P(MissingSuite, AlertsStopsAndReleasesByName) {
     EXPECT_EQ(host.dialogs.modalLog[0].texts.at(3), "fnS!");
   }
   EXPECT_EQ(ArgsOf("SpAcquireSuite"), FirstRows(c.row));
-  // Rows up to the missing one are released; the missing row's release is
-  // asked for and refused, which ends the walk.
-  EXPECT_EQ(ArgsOf("SpReleaseSuite"), FirstRows(c.row));
+  // The missing row is not the plug-in's to give back: a host may take
+  // another holder's hold for it.
+  EXPECT_EQ(ArgsOf("SpReleaseSuite"), FirstRows(c.row - 1));
   EXPECT_EQ(host.Unbalanced(), std::vector<std::string>{});
+  EXPECT_EQ(host.violations(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MissingSuite, ::testing::ValuesIn(kMissingCases),
@@ -82,9 +84,11 @@ TEST_P(MissingBeforeAlerts, StopsAtTheRowAndAnswersItsCode) {
   host.WithholdSuite(args.substr(1, args.find('"', 1) - 1));
   EXPECT_EQ(session.Startup(), kHostErrSuiteNotFound);
   EXPECT_EQ(ArgsOf("SpAcquireSuite"), FirstRows(row));
+  EXPECT_EQ(ArgsOf("SpReleaseSuite"), FirstRows(row - 1));
   EXPECT_EQ(host.trace().Count("SpAllocateBlock"), 0u) << "a handler ran";
   EXPECT_TRUE(host.alerts.empty());
   EXPECT_EQ(host.Unbalanced(), std::vector<std::string>{});
+  EXPECT_EQ(host.violations(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MissingBeforeAlerts,

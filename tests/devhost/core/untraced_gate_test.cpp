@@ -73,4 +73,23 @@ TEST(UntracedGate, TracingBelongsToTheCurrentHost) {
   EXPECT_EQ(RenderArgs(1), "1");
 }
 
+// What the host says of a plug-in's mistake keeps its numbers with tracing
+// off: the words are for a person, not for the trace.
+TEST(UntracedGate, ComplaintsKeepTheirNumbers) {
+  DevHost host;
+  host.set_tracing(false);
+  int stray = 0;
+  std::string address = RenderArg(static_cast<const void*>(&stray));
+  host.LiveDialog(&stray, "AdmDialogDestroy");
+  kDevHostBlocksSuite.SpFreeBlock(&stray);
+  kDevHostAccessSuite.SpReleasePlugin(reinterpret_cast<HostAccessRef>(0x42));
+  std::vector<std::string> said = host.violations();
+  ASSERT_EQ(said.size(), 3u);
+  EXPECT_NE(said[0].find("given dialog " + address + ","), std::string::npos)
+      << said[0];
+  EXPECT_NE(said[1].find("given " + address + ","), std::string::npos)
+      << said[1];
+  EXPECT_NE(said[2].find("given 0x42,"), std::string::npos) << said[2];
+}
+
 }  // namespace

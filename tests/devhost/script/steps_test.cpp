@@ -12,6 +12,7 @@
 #include <string>
 
 #include "devhost/script/script.h"
+#include "devhost/script/step_context.h"
 
 namespace {
 
@@ -172,6 +173,17 @@ TEST(Steps, EveryRowIsUsedByTheEveryStepScript) {
   for (const auto* rows : {&ActionRows(), &ExpectationRows()})
     for (const StepRow& row : *rows)
       EXPECT_TRUE(used.count(&row)) << "every_step.txt never uses " << row.name;
+}
+
+// What a script's run says of a dialog keeps its numbers with the host's
+// tracing off: the words are for a person, not for the trace.
+TEST(Steps, BoundsInWhatARunSaysWhateverTheTracing) {
+  for (bool tracing : {true, false}) {
+    DevHost host;
+    host.set_tracing(tracing);
+    EXPECT_EQ(DescribeRect({10, -20, 222, 132}), "(10, -20, 222, 132)")
+        << (tracing ? "tracing" : "not tracing");
+  }
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <memory>
 #include <sstream>
 
+#include "devhost/core/suites/tables.h"
 #include "devhost/validate/session_harness.h"
 #include "devhost/validate/verdict.h"
+#include "host/names.h"
 
 namespace {
 
@@ -71,6 +73,36 @@ TEST(SessionRun, ObjectsOfTheSystemLeftAtAnUnloadAreJudged) {
                 "deleted, when its library was unloaded"),
             std::string::npos)
       << verdict.reason();
+}
+
+// After a failed acquisition a plug-in holds nothing to give back: giving
+// back all the same stays a breach, though the session failed a call on
+// purpose. Giving back again what a failed give-back kept is no breach.
+TEST(SessionRun, GivingBackWhatIsNotHeldIsABreachAfterAnInjectedFailure) {
+  DevHost host;
+  const SpBasicSuite& basic = *host.basicSuite();
+  const void* table = nullptr;
+  ASSERT_EQ(basic.SpAcquireSuite(kSpBlocksSuite, kSpBlocksSuiteVersion, &table),
+            0);
+  host.FailCall("SpAcquireSuite", 1, kHostErrOutOfMemory);
+  EXPECT_NE(basic.SpAcquireSuite(kAiMenuSuite, kAiMenuSuiteVersion, &table), 0);
+  basic.SpReleaseSuite(kAiMenuSuite, kAiMenuSuiteVersion);
+  host.FailCall("SpAllocateBlock", 1, kHostErrOutOfMemory);
+  void* block = nullptr;
+  EXPECT_NE(kDevHostBlocksSuite.SpAllocateBlock(8, "globals", &block), 0);
+  kDevHostBlocksSuite.SpFreeBlock(block);
+  ASSERT_EQ(kDevHostBlocksSuite.SpAllocateBlock(8, "globals", &block), 0);
+  host.FailCall("SpFreeBlock", 1, kHostErrOutOfMemory);
+  EXPECT_NE(kDevHostBlocksSuite.SpFreeBlock(block), 0);
+  EXPECT_EQ(kDevHostBlocksSuite.SpFreeBlock(block), 0);
+  basic.SpReleaseSuite(kSpBlocksSuite, kSpBlocksSuiteVersion);
+
+  std::vector<std::string> facts;
+  for (const Finding& f : DisciplineFindings(host))
+    facts.push_back(std::string(FindingKindName(f.kind)) + " " + f.subject);
+  EXPECT_EQ(facts,
+            (std::vector<std::string>{"suite-released-unheld AI Menu Suite",
+                                      "block-unknown SpFreeBlock"}));
 }
 
 }  // namespace
