@@ -16,6 +16,8 @@ const char* FindingKindName(FindingKind kind) {
       return "unknown-context";
     case FindingKind::kReservedSlot:
       return "reserved-slot";
+    case FindingKind::kDialogOutlivedLibrary:
+      return "dialog-outlived-library";
     case FindingKind::kSuiteNotServed:
       return "suite-not-served";
     case FindingKind::kSuiteHeld:

@@ -16,6 +16,9 @@ enum class FindingKind {
   kContextOutOfOrder,  // a context popped while an inner one is open
   kUnknownContext,     // a context popped that is not open
   kReservedSlot,       // subject: "AI Menu Suite slot 3", the slot called
+  // subject: the dialog's name; it lived on, with procedures of the
+  // plug-in's, while the host unloaded the library (no reference held)
+  kDialogOutlivedLibrary,
   // Balance, found when a run has ended.
   kSuiteHeld,       // subject: the suite acquired more than released
   kBlockNotFreed,   // subject: the block's name

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "devhost/core/code_names.h"
+#include "devhost/core/failures.h"
 #include "devhost/formats/text.h"
 #include "devhost/validate/reproducer.h"
 #include "devhost/validate/rerun.h"
@@ -27,13 +28,14 @@ bool GivesBack(const std::string& operation) {
 // A null dialog is the plug-in's own: no host call hands one to it but a
 // creation that failed, which it must check. After an injected failure a
 // plug-in may also hand back the failed answers it got; what stays a breach
-// then is a call into a suite not held, or a dialog or item that is gone or
-// never was.
+// then is a call into a suite not held, a dialog or item that is gone or
+// never was, or a dialog left to outlive the library.
 bool Breach(const Finding& violation, bool faulted) {
   if (violation.kind == FindingKind::kNullItem) return false;
   if (!faulted) return true;
   return violation.kind == FindingKind::kSuiteNotHeld ||
          violation.kind == FindingKind::kReservedSlot ||
+         violation.kind == FindingKind::kDialogOutlivedLibrary ||
          violation.kind == FindingKind::kUnknownDialog ||
          violation.kind == FindingKind::kUnknownItem;
 }
@@ -200,6 +202,10 @@ void SessionRun::ClearFaults() {
 
 void SessionRun::Fail(const std::string& operation, int nth, HostError code,
                       bool onward) {
+  // What follows a failure the plug-in cannot see is no fault of its own.
+  if (!LegalToFail(operation))
+    Take(HostAction::kFailUnseen, HandleKind::kNone,
+         "the host fails " + operation);
   std::vector<TextToken> words = {Text(operation)};
   if (onward) words.push_back(Word("from"));
   words.push_back(Word(nth));
@@ -266,6 +272,10 @@ bool SessionHarness::Run(const std::string& description,
     run.Record(BuildStep("press", {Text(dialog.name), Word(1)}));
     run.host.dialogs.Press(dialog, 1);
   };
+  // A host holds the plug-in's string lists; this one holds a message list
+  // for any it asks for, so that what the plug-in shows of one is reached.
+  run.Record(BuildStep("quirk", {Word("every-list")}));
+  run.host.lists.ServeEvery(StringLists::MadeUpEntries());
   bool shown = options_.session != 0 && chosen;
   if (shown) out_ << "session " << number << ": " << description << "\n";
   run.host.watcher = [&](size_t index, const TraceEntry& entry, bool ended) {
