@@ -111,7 +111,7 @@ const std::vector<AnswerRule>& AnswerRules() {
       {"stored strings at 63 characters, integers and points at their "
        "extremes, list entries longer than any buffer",
        true, "host_quirks"},
-      {"a release, free, pop or destroy refused: the host keeps it", true,
+      {"a release, free or pop refused: the host keeps it", true,
        "fault_sweep (the balance is then not judged)"},
       {"a question answered yes or no failed", false,
        "it cannot fail, only lie; never done"},
