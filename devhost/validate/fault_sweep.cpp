@@ -1,9 +1,9 @@
 // SQLite's way with allocations, applied to every host call: count the calls
 // of a session, then fail each in turn and check that nothing breaks.
-#include <stdint.h>
-
+#include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "devhost/core/failures.h"
 #include "devhost/validate/catalogue.h"
@@ -50,8 +50,8 @@ std::string CallName(size_t n, const HostCall& call) {
 }
 
 // `chosen`: the calls of the counted session to sweep, as that session left
-// them (by index; null: all of them). `covered`: operations failed on a
-// failure path, in this test.
+// them (by index; null: all of them). `covered`: operations already met in
+// this test, whose calls on a failure path need not fail again.
 void Sweep(SessionHarness& harness, const Variant& variant,
            const std::vector<size_t>* chosen, std::set<std::string>* covered) {
   std::vector<HostCall> calls;
