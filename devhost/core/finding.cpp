@@ -26,6 +26,8 @@ const char* FindingKindName(FindingKind kind) {
       return "access-reference-released-twice";
     case FindingKind::kAccessRefUnknown:
       return "access-reference-unknown";
+    case FindingKind::kDialogOutlivedLibrary:
+      return "dialog-outlived-library";
     case FindingKind::kSuiteNotServed:
       return "suite-not-served";
     case FindingKind::kSuiteHeld:

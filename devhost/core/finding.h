@@ -24,6 +24,9 @@ enum class FindingKind {
   kBlockUnknown,            // subject: "SpFreeBlock"
   kAccessRefReleasedTwice,  // subject: "SpReleasePlugin"
   kAccessRefUnknown,        // subject: "SpReleasePlugin"
+  // subject: the dialog's name; it lived on, with procedures of the
+  // plug-in's, while the host unloaded the library (no reference held)
+  kDialogOutlivedLibrary,
   // Balance, found when a run has ended.
   kSuiteHeld,       // subject: the suite acquired more than released
   kBlockNotFreed,   // subject: the block's name

@@ -290,6 +290,25 @@ void DevHost::LibraryUnloading() {
   }
 }
 
+void DevHost::UnloadingUnderDialogs() {
+  for (ModelDialog* dialog : dialogs.Live()) {
+    if (dialog->plugin != pluginRef()) continue;
+    bool procedures = dialog->destroy != nullptr;
+    for (auto& item : dialog->items) {
+      procedures = procedures || item->notify != nullptr;
+      item->notify = nullptr;
+    }
+    dialog->destroy = nullptr;
+    if (procedures)
+      Complain({FindingKind::kDialogOutlivedLibrary, dialog->name,
+                "dialog \"" + dialog->name +
+                    "\" was open, with procedures in the plug-in's library, "
+                    "when the host unloaded it (no access reference was "
+                    "held): keep an access reference while any dialog of "
+                    "yours lives"});
+  }
+}
+
 namespace {
 std::vector<std::string> Texts(const std::vector<Finding>& findings) {
   std::vector<std::string> out;

@@ -185,6 +185,11 @@ class DevHost {
   // holds is judged now, since its code (a window's or hook's procedure)
   // goes with it.
   void LibraryUnloading();
+  // The host unloads the library between messages, which it may do while
+  // the plug-in holds no access reference: a dialog of the plug-in's still
+  // open with procedures in that library is a breach, and the host forgets
+  // the procedures rather than call where the library was.
+  void UnloadingUnderDialogs();
 
   // --- Balance ------------------------------------------------------------
   // What is left unbalanced: suites held, blocks not freed, and every other

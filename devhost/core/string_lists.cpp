@@ -25,12 +25,18 @@ std::string StringLists::Source(int32_t id) const {
 
 const std::string* StringLists::Entry(int32_t id, int32_t entry) const {
   auto found = lists_.find(id);
-  if (found == lists_.end() || entry < 1) return nullptr;
-  const std::vector<std::string>& entries = found->second.entries;
+  if (entry < 1 || (found == lists_.end() && every_.empty())) return nullptr;
+  const std::vector<std::string>& entries =
+      found == lists_.end() ? every_ : found->second.entries;
   if (static_cast<size_t>(entry) > entries.size()) return nullptr;
   return &entries[static_cast<size_t>(entry) - 1];
 }
 
 std::vector<std::string> StringLists::Parse(const std::string& text) {
   return ParseStringList(text);
+}
+
+std::vector<std::string> StringLists::MadeUpEntries() {
+  return {"-108", "There is not enough memory to finish.", "0",
+          "The operation could not be finished."};
 }

@@ -20,6 +20,12 @@ class StringLists {
   void SetEntries(int32_t id, std::vector<std::string> entries);
   void Remove(int32_t id) { lists_.erase(id); }
 
+  // Serves `entries` for every list that has none of its own, as a host
+  // that holds a list for whatever a plug-in asks; empty: none served.
+  void ServeEvery(std::vector<std::string> entries) {
+    every_ = std::move(entries);
+  }
+
   bool Has(int32_t id) const { return lists_.count(id) != 0; }
   // Where list `id` came from: the file's path, or "" when set in code.
   std::string Source(int32_t id) const;
@@ -28,6 +34,9 @@ class StringLists {
 
   // Splits text in the file's form into entries.
   static std::vector<std::string> Parse(const std::string& text);
+  // What the validator serves for any list: a message list's pairs of a
+  // code and its words, the last pair standing for any other code.
+  static std::vector<std::string> MadeUpEntries();
 
  private:
   struct List {
@@ -35,4 +44,5 @@ class StringLists {
     std::string source;
   };
   std::map<int32_t, List> lists_;
+  std::vector<std::string> every_;
 };

@@ -128,6 +128,7 @@ bool PluginSession::UnloadLibrary() {
     return false;
   }
   Send(kCallerSpAccess, kSelectorUnload);
+  host_.UnloadingUnderDialogs();
   Free();
   return true;
 }

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "devhost/core/code_names.h"
+#include "devhost/core/failures.h"
 #include "devhost/core/preferences.h"
 #include "devhost/formats/file_path.h"
 #include "devhost/formats/templates_file.h"
@@ -64,9 +65,10 @@ bool QuirkWords(const ScriptStep& step, std::string* why) {
   if (a[0].text == "list" && a.size() == 4 && ParseNumber(a[1], &n) &&
       ParseNumber(a[2], &n) && n >= 0 && n <= 1000)
     return true;
+  if (a[0].text == "every-list" && a.size() == 1) return true;
   *why =
-      "a quirk is: quirk fill BYTE, quirk true VALUE or quirk list ID "
-      "ENTRIES TEXT";
+      "a quirk is: quirk fill BYTE, quirk true VALUE, quirk list ID "
+      "ENTRIES TEXT or quirk every-list";
   return false;
 }
 
@@ -107,6 +109,8 @@ bool Quirk(StepContext& c, const ScriptStep& step, std::string*) {
     c.host.set_blockFill(static_cast<unsigned char>(step.Int(1)));
   else if (step.Str(0) == "true")
     c.host.trueAnswer = step.Int(1);
+  else if (step.Str(0) == "every-list")
+    c.host.lists.ServeEvery(StringLists::MadeUpEntries());
   else
     c.host.lists.SetEntries(
         step.Int(1), std::vector<std::string>(static_cast<size_t>(step.Int(2)),
@@ -258,6 +262,12 @@ bool Snapshot(StepContext& c, const ScriptStep& step, std::string* why) {
 }
 
 bool Fail(StepContext& c, const ScriptStep& step, std::string*) {
+  // The user may fail anything; what follows a failure the plug-in cannot
+  // see is said to be no legal host's doing.
+  std::string hostile = FailureHostility(step.Str(0));
+  if (!hostile.empty())
+    c.out << "   hostile: " << hostile
+          << "; a host that keeps the interface never fails it\n";
   if (step.Str(1) == "from")
     c.host.FailFrom(step.Str(0), step.Int(2), step.Int(4));
   else
@@ -407,10 +417,12 @@ constexpr StepRow kRows[] = {
      false, nullptr, Withhold},
     {"clear-faults", "", "clear-faults", "ends every `fail` and `withhold`",
      N::kNothing, false, false, nullptr, ClearFaults},
-    {"quirk", "fill|true|list ...",
-     "quirk fill BYTE | quirk true VALUE | quirk list ID ENTRIES TEXT",
+    {"quirk", "fill|true|list|every-list ...",
+     "quirk fill BYTE | quirk true VALUE | quirk list ID ENTRIES TEXT | "
+     "quirk every-list",
      "new blocks come filled with BYTE; \"true\" is answered as VALUE; "
-     "string list ID holds ENTRIES copies of TEXT",
+     "string list ID holds ENTRIES copies of TEXT; every list without "
+     "entries of its own holds the validator's made-up message list",
      N::kNothing, false, false, QuirkWords, Quirk},
     {"set-preference", "...", "set-preference TYPE PREFIX KEY VALUE",
      "stores a value, written as in the preference file", N::kNothing, false,

@@ -1,5 +1,7 @@
 #include "devhost/validate/host_actions.h"
 
+#include "devhost/core/failures.h"
+
 const char* StateName(PluginState state) {
   switch (state) {
     case PluginState::kBeforeStartup:
@@ -85,14 +87,22 @@ const std::vector<ActionRule>& ActionRules() {
        false,
        "any item of a visible window of the plug-in; in a modal dialog, any "
        "items before OK"},
+      {HostAction::kFailUnseen,
+       "a host call failed that answers nothing it can read as failure",
+       {false, false, false},
+       false,
+       false,
+       "the plug-in cannot know it failed; a void call, or one whose answer "
+       "names no failure"},
   };
   return rules;
 }
 
 const std::vector<AnswerRule>& AnswerRules() {
   static const std::vector<AnswerRule> rules = {
-      {"any host call fails, once or from then on, with any code", true,
-       "fault_sweep, withheld_suites"},
+      {"a call that answers an error code fails, once or from then on, with "
+       "any code; one that answers null for failure answers null",
+       true, "fault_sweep, withheld_suites, random_messages"},
       {"a suite is missing (SpAcquireSuite fails with kHostErrSuiteNotFound "
        "('!Snf'))",
        true, "withheld_suites"},
@@ -101,11 +111,13 @@ const std::vector<AnswerRule>& AnswerRules() {
       {"stored strings at 63 characters, integers and points at their "
        "extremes, list entries longer than any buffer",
        true, "host_quirks"},
-      {"a release, free, pop or destroy refused: the host keeps it", true,
+      {"a release, free or pop refused: the host keeps it", true,
        "fault_sweep (the balance is then not judged)"},
-      {"a question answered yes or no (SpIsEqual, AdmDialogIsVisible) "
+      {"a question answered yes or no failed", false,
+       "it cannot fail, only lie; never done"},
+      {"a call that answers nothing, or a value not named as failure, "
        "failed",
-       false, "it cannot fail, only lie; never done"},
+       false, "hostile random sequences only: the plug-in cannot know"},
       {"a suite acquisition that answers 0 with a null table", false,
        "never done: the interface promises a table with 0, and a plug-in "
        "may rely on it"},
@@ -124,8 +136,9 @@ std::string Hostility(HostAction action, PluginState state, HandleKind handle,
   for (const ActionRule& rule : ActionRules()) {
     if (rule.action != action) continue;
     std::string what = rule.name;
+    bool never = !rule.legalIn[0] && !rule.legalIn[1] && !rule.legalIn[2];
     if (!rule.legalIn[static_cast<int>(state)])
-      return what + " " + StateName(state);
+      return never ? what : what + " " + StateName(state);
     if (rule.ownHandleOnly && handle != HandleKind::kOwn)
       return what + (handle == HandleKind::kNull ? " with a null handle"
                      : handle == HandleKind::kForeign
@@ -148,6 +161,7 @@ std::string RulesText() {
       if (rule.legalIn[s])
         states += std::string(states.empty() ? "" : ", ") +
                   StateName(static_cast<PluginState>(s));
+    if (states.empty()) states = "never";
     out +=
         "  " + std::string(rule.name) + " [" + states + "]: " + rule.why + "\n";
   }
@@ -155,5 +169,5 @@ std::string RulesText() {
   for (const AnswerRule& rule : AnswerRules())
     out += std::string("  ") + (rule.legal ? "legal" : "hostile") + ": " +
            rule.answer + " (" + rule.why + ")\n";
-  return out;
+  return out + FailuresText();
 }

@@ -30,6 +30,9 @@ enum class HostAction {
   kUnloadReload,        // "Unload", the library goes and comes back, "Reload"
   kCloseDialog,         // the user closes one of the plug-in's windows
   kPressItem,           // the user presses an item of a visible window
+  // A host call failed that cannot tell the plug-in it failed
+  // (devhost/core/failures.h): hostile wherever it happens.
+  kFailUnseen,
 };
 
 // The handle a message carries at byte 16 of its record.
@@ -57,7 +60,8 @@ const std::vector<ActionRule>& ActionRules();
 
 // What a host may answer: each line a kind of answer and whether it is
 // legal. For the documentation and --list; the tests that give these
-// answers name them.
+// answers name them. Which calls may fail, and how, is the table of
+// devhost/core/failures.h, which --list prints after these.
 struct AnswerRule {
   const char* answer;
   bool legal;
@@ -73,5 +77,5 @@ const char* ActionName(HostAction action);
 std::string Hostility(HostAction action, PluginState state, HandleKind handle,
                       bool repeated);
 
-// The two tables as text, for --list.
+// The tables as text, for --list.
 std::string RulesText();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "devhost/core/failures.h"
 #include "devhost/formats/text.h"
 #include "devhost/validate/catalogue.h"
 #include "devhost/validate/standard_session.h"
@@ -62,25 +63,17 @@ void* NotifierHandle(SessionRun& run, Random& random, HandleKind* kind,
   return own.empty() ? nullptr : own[random.Below(own.size())];
 }
 
-// The plug-in's own live dialogs.
-std::vector<ModelDialog*> OwnDialogs(SessionRun& run, bool visibleOnly) {
-  std::vector<ModelDialog*> out;
-  for (ModelDialog* d : run.host.dialogs.Live())
-    if (d->plugin == run.host.pluginRef() && !d->modal &&
-        (d->visible || !visibleOnly))
-      out.push_back(d);
-  return out;
-}
-
 // The host will fail one of the next calls of an operation the plug-in has
 // used, as any host may: every path the sequence takes meets failures, not
-// only the standard session's.
-void FailSomeCall(SessionRun& run, Random& random) {
+// only the standard session's. A legal host fails only what the plug-in can
+// see fail; a hostile one also what it cannot. Questions answered yes or no
+// cannot fail, only lie.
+void FailSomeCall(SessionRun& run, Random& random, bool hostile) {
   std::vector<std::string> used;
   for (const TraceEntry& e : run.host.trace().Entries()) {
-    // Questions answered yes or no cannot fail, only lie.
-    if (e.message || e.operation == "SpIsEqual" ||
-        e.operation == "AdmDialogIsVisible")
+    FailureKind kind = FailureKindOf(e.operation);
+    if (e.message || kind == FailureKind::kQuestion ||
+        (!hostile && !LegalToFail(e.operation)))
       continue;
     if (std::find(used.begin(), used.end(), e.operation) == used.end())
       used.push_back(e.operation);
@@ -182,11 +175,7 @@ void RandomSequence(SessionRun& run, Random& random, int length, bool hostile,
       case 8: {
         auto dialogs = OwnDialogs(run, false);
         if (dialogs.empty()) break;
-        ModelDialog* d = dialogs[random.Below(dialogs.size())];
-        run.Take(HostAction::kCloseDialog, HandleKind::kNone,
-                 "the host closes dialog \"" + d->name + "\"");
-        run.Record(BuildStep("close", {Text(d->name)}));
-        run.host.CallBack([&] { run.host.dialogs.Destroy(d); });
+        UserCloses(run, *dialogs[random.Below(dialogs.size())]);
         break;
       }
       case 9: {
@@ -195,12 +184,7 @@ void RandomSequence(SessionRun& run, Random& random, int length, bool hostile,
         if (dialogs.empty()) break;
         ModelDialog* d = dialogs[random.Below(dialogs.size())];
         if (d->items.empty()) break;
-        int32_t id = d->items[random.Below(d->items.size())]->id;
-        run.Take(HostAction::kPressItem, HandleKind::kNone,
-                 "the user presses item " + std::to_string(id) +
-                     " of dialog \"" + d->name + "\"");
-        run.Record(BuildStep("press", {Text(d->name), Word(id)}));
-        run.host.CallBack([&] { run.host.dialogs.Press(*d, id); });
+        UserPresses(run, *d, d->items[random.Below(d->items.size())]->id);
         break;
       }
       case 10:
@@ -211,7 +195,7 @@ void RandomSequence(SessionRun& run, Random& random, int length, bool hostile,
         if (allowed(HostAction::kMenuUpdate, HandleKind::kOwn)) run.OpenMenus();
         break;
       case 12:
-        FailSomeCall(run, random);
+        FailSomeCall(run, random, hostile);
         break;
     }
   }

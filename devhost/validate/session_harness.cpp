@@ -4,6 +4,7 @@
 #include <set>
 
 #include "devhost/core/code_names.h"
+#include "devhost/core/failures.h"
 #include "devhost/formats/text.h"
 #include "devhost/validate/reproducer.h"
 #include "devhost/validate/rerun.h"
@@ -28,14 +29,15 @@ bool GivesBack(const std::string& operation) {
 // creation that failed, which it must check. After an injected failure a
 // plug-in may also hand back the failed answers it got; what stays a breach
 // then is a call into a suite not held, a dialog or item that is gone or
-// never was, or giving back what it does not hold: a failed acquisition
-// gave nothing, and a failed give-back left the thing held, so giving it
-// back again is right.
+// never was, a dialog left to outlive the library, or giving back what it
+// does not hold: a failed acquisition gave nothing, and a failed give-back
+// left the thing held, so giving it back again is right.
 bool Breach(const Finding& violation, bool faulted) {
   if (violation.kind == FindingKind::kNullItem) return false;
   if (!faulted || IsOverRelease(violation.kind)) return true;
   return violation.kind == FindingKind::kSuiteNotHeld ||
          violation.kind == FindingKind::kReservedSlot ||
+         violation.kind == FindingKind::kDialogOutlivedLibrary ||
          violation.kind == FindingKind::kUnknownDialog ||
          violation.kind == FindingKind::kUnknownItem;
 }
@@ -202,6 +204,10 @@ void SessionRun::ClearFaults() {
 
 void SessionRun::Fail(const std::string& operation, int nth, HostError code,
                       bool onward) {
+  // What follows a failure the plug-in cannot see is no fault of its own.
+  if (!LegalToFail(operation))
+    Take(HostAction::kFailUnseen, HandleKind::kNone,
+         "the host fails " + operation);
   std::vector<TextToken> words = {Text(operation)};
   if (onward) words.push_back(Word("from"));
   words.push_back(Word(nth));
@@ -268,6 +274,10 @@ bool SessionHarness::Run(const std::string& description,
     run.Record(BuildStep("press", {Text(dialog.name), Word(1)}));
     run.host.dialogs.Press(dialog, 1);
   };
+  // A host holds the plug-in's string lists; this one holds a message list
+  // for any it asks for, so that what the plug-in shows of one is reached.
+  run.Record(BuildStep("quirk", {Word("every-list")}));
+  run.host.lists.ServeEvery(StringLists::MadeUpEntries());
   bool shown = options_.session != 0 && chosen;
   if (shown) out_ << "session " << number << ": " << description << "\n";
   run.host.watcher = [&](size_t index, const TraceEntry& entry, bool ended) {

@@ -48,7 +48,7 @@ class ReplayOracle {
     std::vector<Candidate> asked;
     for (size_t i = 0; i < candidates.size(); ++i)
       if (!legalOnly_ ||
-          HostileHandles(CandidateSteps(steps_, candidates[i])).empty()) {
+          HostileSteps(CandidateSteps(steps_, candidates[i])).empty()) {
         legal.push_back(i);
         asked.push_back(candidates[i]);
       }
@@ -200,7 +200,7 @@ ShrunkReproducer ShrinkOne(const ValidateOptions& options,
   }
   // A legal session's finding stays one a legal host meets.
   oracle.set_legalOnly(full.front().hostile.empty() &&
-                       HostileHandles(script.steps).empty());
+                       HostileSteps(script.steps).empty());
   const std::vector<ShrinkFact>& facts = full.front().facts;
   if (facts.empty()) {
     entry.error = "its replay shows no finding on this build";

@@ -1,5 +1,6 @@
 #include "devhost/validate/shrink_legality.h"
 
+#include "devhost/core/failures.h"
 #include "devhost/core/trace.h"
 #include "devhost/validate/host_actions.h"
 #include "host/names.h"
@@ -59,8 +60,13 @@ void ActionJudge::Message(const std::string& arguments) {
   }
 }
 
-std::string HostileHandles(const std::vector<ScriptStep>& steps) {
+std::string HostileSteps(const std::vector<ScriptStep>& steps) {
   for (const ScriptStep& step : steps) {
+    if (step.verb == "fail" && !step.args.empty()) {
+      std::string why = FailureHostility(step.Str(0));
+      if (!why.empty())
+        return step.Where() + ": " + step.text + " (" + why + ")";
+    }
     if (step.verb != "send" || step.args.size() < 2) continue;
     std::string word = step.args.size() > 2 ? step.Str(2) : "";
     HostAction action = ActionOf(step.Str(0), step.Str(1));

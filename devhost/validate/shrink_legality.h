@@ -26,7 +26,8 @@ class ActionJudge {
   std::string hostile_;
 };
 
-// The first "send" step whose handle no legal host gives ("file:line: step
-// (why)"): another plug-in's, or none where the plug-in's own is due; ""
-// when there is none.
-std::string HostileHandles(const std::vector<ScriptStep>& steps);
+// The first step no legal host takes ("file:line: step (why)"): a "send"
+// with a handle no legal host gives (another plug-in's, or none where the
+// plug-in's own is due), or a "fail" of a call that cannot tell the plug-in
+// it failed (devhost/core/failures.h); "" when there is none.
+std::string HostileSteps(const std::vector<ScriptStep>& steps);

@@ -29,6 +29,10 @@ const char* KindName(MessageKind kind) {
       return "unknown-selector";
     case MessageKind::kShutdown:
       return "Shutdown";
+    case MessageKind::kPressItems:
+      return "the user presses items";
+    case MessageKind::kCloseDialogs:
+      return "the user closes windows";
   }
   return "?";
 }
@@ -57,6 +61,62 @@ void StandardSession(
              "\"SP Interface\"/\"Validator Unknown Selector\"");
   });
   message(MessageKind::kShutdown, [&] { run.Shutdown(); });
+}
+
+void DialogsLife(SessionRun& run,
+                 const std::function<void(MessageKind, bool before)>& around) {
+  auto step = [&](MessageKind kind, const std::function<void()>& take) {
+    if (around) around(kind, true);
+    take();
+    if (around) around(kind, false);
+  };
+  auto menus = [&] {
+    step(MessageKind::kMenusOpen, [&] { run.OpenMenus(); });
+    for (const std::string& item : run.OwnMenuItems())
+      step(MessageKind::kMenuChosen, [&] { run.ChooseMenuItem(item); });
+  };
+  step(MessageKind::kStartup, [&] { run.Startup(); });
+  step(MessageKind::kApplicationStarted, [&] { run.ApplicationStarted(); });
+  step(MessageKind::kPressItems, [&] {
+    for (ModelDialog* dialog : OwnDialogs(run, true)) {
+      std::vector<int32_t> ids;
+      for (const auto& item : dialog->items) ids.push_back(item->id);
+      // A procedure may close the window under the next press.
+      for (int32_t id : ids)
+        if (run.host.dialogs.Find(dialog)) UserPresses(run, *dialog, id);
+    }
+  });
+  menus();
+  step(MessageKind::kCloseDialogs, [&] {
+    for (ModelDialog* dialog : OwnDialogs(run, false))
+      if (run.host.dialogs.Find(dialog)) UserCloses(run, *dialog);
+  });
+  menus();
+  step(MessageKind::kShutdown, [&] { run.Shutdown(); });
+}
+
+std::vector<ModelDialog*> OwnDialogs(SessionRun& run, bool visibleOnly) {
+  std::vector<ModelDialog*> out;
+  for (ModelDialog* d : run.host.dialogs.Live())
+    if (d->plugin == run.host.pluginRef() && !d->modal &&
+        (d->visible || !visibleOnly))
+      out.push_back(d);
+  return out;
+}
+
+void UserPresses(SessionRun& run, ModelDialog& dialog, int32_t id) {
+  run.Take(HostAction::kPressItem, HandleKind::kNone,
+           "the user presses item " + std::to_string(id) + " of dialog \"" +
+               dialog.name + "\"");
+  run.Record(BuildStep("press", {Text(dialog.name), Word(id)}));
+  run.host.CallBack([&] { run.host.dialogs.Press(dialog, id); });
+}
+
+void UserCloses(SessionRun& run, ModelDialog& dialog) {
+  run.Take(HostAction::kCloseDialog, HandleKind::kNone,
+           "the host closes dialog \"" + dialog.name + "\"");
+  run.Record(BuildStep("close", {Text(dialog.name)}));
+  run.host.CallBack([&] { run.host.dialogs.Destroy(&dialog); });
 }
 
 std::vector<HostCall> HostCalls(const Trace& trace) {

@@ -2,8 +2,11 @@
 # actions only; the hostile run fails it, and every finding of that run is
 # labelled hostile. Its variant that reopens the palette without checking
 # the creation passes the fault sweep, and the random sequences' failing
-# calls catch it.
-#   HOST, EMULATOR ("|"-joined), PLUGIN, REOPENS, OPTIONS ("|"-joined), WORK
+# calls catch it. Its variant that keeps the palette when the host refuses
+# the palette's access reference fails the default run's sweep, legally:
+# the host unloads the library under the open palette.
+#   HOST, EMULATOR ("|"-joined), PLUGIN, REOPENS, IGNORES, OPTIONS
+#   ("|"-joined), WORK
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 string(REPLACE "|" ";" options "${OPTIONS}")
@@ -76,3 +79,20 @@ if(NOT sweep STREQUAL "passed" OR NOT status STREQUAL "failed" OR
           "session; got ${sweep}, and ${status} (${kind}): ${reason}")
 endif()
 message(STATUS "caught off the standard session: ${reason}")
+
+set(ignores ${WORK}/trusting-ignores-access.json)
+execute_process(COMMAND ${emulator} ${HOST} validate ${options} --only fault_sweep
+                        --json ${ignores} ${IGNORES} RESULT_VARIABLE result)
+file(READ ${ignores} json)
+string(JSON status GET "${json}" tests 0 status)
+string(JSON kind GET "${json}" tests 0 kind)
+string(JSON reason GET "${json}" tests 0 reason)
+if(NOT result EQUAL 1 OR NOT status STREQUAL "failed" OR
+   NOT kind STREQUAL "legal" OR
+   NOT reason MATCHES "dialog \"Trusting Palette\" was open, with procedures in the plug-in's library, when the host unloaded it")
+  message(FATAL_ERROR "a palette kept without its access reference: expected "
+          "the default sweep to fail it in a legal session, the host "
+          "unloading the library under the palette; got exit ${result}, "
+          "${status} (${kind}): ${reason}")
+endif()
+message(STATUS "caught in the default sweep: ${reason}")

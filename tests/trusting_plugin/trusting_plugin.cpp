@@ -96,6 +96,11 @@ HostError HOST_API PaletteInit(AdmDialogRef dialog) {
   gGlobals->paletteAccess = static_cast<const SpAccessSuite*>(access);
   err = gGlobals->paletteAccess->SpAcquirePlugin(gGlobals->plugin,
                                                  &gGlobals->access);
+#ifdef TRUSTING_IGNORES_ACCESS
+  // A variant that keeps its palette whatever the host answered: without
+  // the reference the host may unload the library under the palette.
+  err = 0;
+#endif
   if (err != 0) {
     gGlobals->basic->SpReleaseSuite(kSpAccessSuite, kSpAccessSuiteVersion);
     return err;

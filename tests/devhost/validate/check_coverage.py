@@ -4,8 +4,9 @@ is known to do: every suite function that the trace of the validator's own
 standard session (printed as it happens with --session) shows it calling is
 in the map under its suite, and the suites the map says were acquired and
 never called are exactly those of which no function was called, each
-function's suite read from the interface's header. The functions the
-session script calls and the default run never reaches are named.
+function's suite read from the interface's header. Every function the
+session script calls the default run reaches too, its Error dialog's among
+them (the validator serves a message list).
 
 check_coverage.py [--plugin-env NAME] SUITES_H SCRIPT PLUGIN REPORT...
                   -- HOST... -- SESSION-ARGS...
@@ -132,13 +133,14 @@ def main():
             if listed != never:
                 problems.append(f"balance: acquired and never called "
                                 f"{listed}; its trace says {never}")
+    for function in sorted(scripted - mapped):
+        problems.append(f"the session script calls {function}; the default "
+                        "run never reaches it")
     for p in problems:
         print("FAIL:", p)
     print(f"{len(called)} functions in the validator's standard session, "
           f"{len(mapped)} in the maps; acquired and never called there: "
           f"{never}")
-    print("the session script calls, and the default run never reaches: "
-          f"{sorted(scripted - mapped) or 'none'}")
     return 1 if problems else 0
 
 

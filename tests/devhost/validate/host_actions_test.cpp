@@ -58,6 +58,8 @@ const Case kCases[] = {
      HandleKind::kNone, false, true},
     {"user_closes_window_after_shutdown", HostAction::kCloseDialog, kAfter,
      HandleKind::kNone, false, true},
+    {"call_that_cannot_say_it_failed_failed", HostAction::kFailUnseen, kRunning,
+     HandleKind::kNone, false, false},
 };
 
 class HostActions : public ::testing::TestWithParam<Case> {};

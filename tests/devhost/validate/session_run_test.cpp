@@ -37,6 +37,25 @@ TEST(SessionRun, AnActionThatSendsNothingIsNotJudged) {
       << run.hostile();
 }
 
+// A host that keeps the interface fails only a call whose failure the
+// plug-in can see; failing one that answers nothing makes the session
+// hostile, so that what follows is not laid at the plug-in's door.
+TEST(SessionRun, FailingACallThatCannotSayItFailedIsHostile) {
+  ProgressWriter progress("");
+  SessionRun run(QUASO_PLUGIN_PATH, progress);
+  ASSERT_TRUE(run.Load()) << run.session.error();
+  run.Startup();
+  run.Fail("SpAcquirePlugin", 1, kHostErrOutOfMemory, false);
+  run.Fail("AdmDialogCreate", 2, kHostErrOutOfMemory, true);
+  EXPECT_EQ(run.hostile(), "");
+  run.Fail("AdmDialogSetDestroyProc", 1, kHostErrOutOfMemory, false);
+  EXPECT_NE(run.hostile().find("the host fails AdmDialogSetDestroyProc"),
+            std::string::npos)
+      << run.hostile();
+  run.ClearFaults();
+  run.Shutdown();
+}
+
 // The system's objects a plug-in leaves (on Windows, counted by the
 // loader's ledger; a stand-in here) fail a session like any imbalance, and
 // one still there at an unload is judged then, though released later.

@@ -291,7 +291,9 @@ TEST(ShrinkLegality, MessagesAreJudgedByTheTableOfHostActions) {
   }
 }
 
-TEST(ShrinkLegality, ASendStepIsJudgedByTheHandleItGives) {
+// A "send" step by the handle it gives; a "fail" step by whether the call
+// can tell the plug-in it failed.
+TEST(ShrinkLegality, ASendOrFailStepIsJudgedByWhatTheHostDoes) {
   const struct {
     const char* line;
     bool hostile;
@@ -305,6 +307,11 @@ TEST(ShrinkLegality, ASendStepIsJudgedByTheHandleItGives) {
       {"send \"AI Menu\" \"AI Update\"", true},
       {"send \"AI Menu\" \"Validator Unknown Selector\" foreign-item", true},
       {"send \"AI Notifier\" \"AI Notify\" foreign-notifier", true},
+      {"fail \"SpAcquirePlugin\" 1 code kHostErrOutOfMemory", false},
+      {"fail \"AdmDialogCreate\" from 2 code kErrorStop", false},
+      {"fail \"AdmDialogSetDestroyProc\" 1 code kHostErrOutOfMemory", true},
+      {"fail \"AdmDialogIsVisible\" every code kErrorStop", true},
+      {"fail \"AdmDialogModal\" 1 code kHostErrOutOfMemory", true},
   };
   for (const auto& c : cases) {
     std::vector<ScriptStep> steps;
@@ -312,7 +319,7 @@ TEST(ShrinkLegality, ASendStepIsJudgedByTheHandleItGives) {
     ASSERT_TRUE(ParseScript(std::string("no-launch\nstartup\n") + c.line + "\n",
                             "case", &steps, &error))
         << error;
-    std::string why = HostileHandles(steps);
+    std::string why = HostileSteps(steps);
     EXPECT_EQ(!why.empty(), c.hostile) << c.line << ": " << why;
     if (c.hostile) EXPECT_NE(why.find("case:3"), std::string::npos) << why;
   }
