@@ -16,9 +16,14 @@ struct ValidateOptions {
   std::string junit;              // --junit FILE: the report as JUnit XML
   bool coverage = false;          // --coverage: print what the run reached
   bool inProcess = false;         // --in-process: no child, for a debugger
-  double timeoutSeconds = 30;     // --timeout S: limit per test
-  long session = 0;               // --session N: only session N, traced
-  bool help = false;              // --help: print the usage and stop
+  // --timeout S: a test's time budget, a safety net (default
+  // DefaultBudgetSeconds); --hang-timeout S: one call into the plug-in's
+  // limit, past which it hung (default kHangSeconds, at most half the
+  // budget).
+  double timeoutSeconds = 0;
+  double hangSeconds = 0;
+  long session = 0;   // --session N: only session N, traced
+  bool help = false;  // --help: print the usage and stop
   // --hostile (or --strictness 9 and above): hostile host actions besides
   // the legal ones (devhost/validate/host_actions.h)
   bool hostile = false;
@@ -37,6 +42,13 @@ struct ValidateOptions {
   int part = 0;
   int parts = 1;
 };
+
+// No correct message comes near this, under Wine on a loaded machine too:
+// messages take milliseconds there.
+inline constexpr double kHangSeconds = 10;
+// A test's default budget grows with the sessions the strictness asks for:
+// the long tests run about twice as many at 10 as at 5.
+inline double DefaultBudgetSeconds(int strictness) { return 60.0 * strictness; }
 
 // Reads argv[1..argc) (argv[0] is "validate"). False with `error` saying
 // what is wrong and how to write it. A missing --seed takes one from the

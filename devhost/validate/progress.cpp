@@ -109,6 +109,10 @@ void ProgressWriter::TestVerdict(bool skip, long sessions,
 
 void ProgressWriter::Finished() { Line('R', "finished"); }
 
+std::string SessionHangLine(long session) {
+  return "W " + std::to_string(session) + "\n";
+}
+
 std::vector<std::string> TabFields(const std::string& text) {
   std::vector<std::string> fields;
   for (size_t at = 0, tab; at <= text.size(); at = tab + 1) {
@@ -283,6 +287,9 @@ ProgressReport ReadProgress(const std::string& file) {
         }
         case 'R':
           report.finished = text == "finished";
+          break;
+        case 'W':
+          report.hung = report.hung || atol(text.c_str()) == report.lastSession;
           break;
       }
     }

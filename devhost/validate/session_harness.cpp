@@ -7,6 +7,7 @@
 #include "devhost/formats/text.h"
 #include "devhost/validate/reproducer.h"
 #include "devhost/validate/rerun.h"
+#include "devhost/validate/watchdog.h"
 #include "host/names.h"
 
 namespace {
@@ -278,6 +279,13 @@ bool SessionHarness::Run(const std::string& description,
         progress_.CallBegun(index, entry);
     }
     if (shown) ShowCall(index, entry, ended);
+  };
+  // A call into the plug-in that outlasts the child's watchdog hung.
+  run.host.pluginRunning = [number](bool running) {
+    if (running)
+      WatchCall(number);
+    else
+      StopWatching();
   };
   if (shown)
     run.onStep = [&](const std::string& step) {
