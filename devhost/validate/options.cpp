@@ -70,7 +70,7 @@ void Define(CLI::App& app, ValidateOptions* out, Texts* texts) {
                "calls failed on purpose, suites acquired and never called");
   app.add_flag("--in-process", out->inProcess,
                "with one --only: run the test in this process, for a "
-               "debugger (no time limit; a crash ends the validator)");
+               "debugger (nothing timed; a crash ends the validator)");
   app.add_option("--timeout", texts->timeout,
                  "time budget of each test in seconds, a safety net: running "
                  "out of it stops the test without a finding (default 60 "

@@ -271,7 +271,7 @@ bool SessionHarness::Run(const std::string& description,
   if (shown) out_ << "session " << number << ": " << description << "\n";
   run.host.watcher = [&](size_t index, const TraceEntry& entry, bool ended) {
     // A plug-in calling the host in an endless loop stops being streamed;
-    // its time limit ends it and the step names where.
+    // the watchdog ends it and the step names where.
     if (index < kStreamedCalls) {
       if (ended)
         progress_.CallEnded(index, entry);

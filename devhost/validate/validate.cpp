@@ -65,7 +65,7 @@ void PrintWhere(std::ostream& out, const TestResult& r) {
 }
 
 // Runs the one test given with --only in this process, so that a debugger
-// stops where the plug-in faults: no time limit, and a crash ends the
+// stops where the plug-in faults: nothing timed, and a crash ends the
 // validator. The verdict is made as from a child.
 TestResult RunInProcess(const ValidationTest& test,
                         const ValidateOptions& options) {
