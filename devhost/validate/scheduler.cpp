@@ -10,7 +10,6 @@ namespace {
 // one that stopped run in a fresh child, so one stop hides no later finding.
 constexpr int kMostChildren = 64;
 
-// Tests whose many sessions are worth splitting between children with -j.
 // Seconds as the child's options read them back.
 std::string Number(double seconds) {
   char text[32];
@@ -18,6 +17,7 @@ std::string Number(double seconds) {
   return text;
 }
 
+// Tests whose many sessions are worth splitting between children with -j.
 bool Splits(const ValidationTest& test) {
   static const char* const kLong[] = {"fault_sweep", "withheld_suites",
                                       "random_messages"};
@@ -111,20 +111,14 @@ class Scheduler {
         TemporaryFile(std::string(test.name) + "-" + std::to_string(job.part) +
                       "-" + std::to_string(part.children.size()));
     remove(progress.c_str());
-    std::vector<std::string> args = {self_,
-                                     "validate",
-                                     "--child",
-                                     test.name,
-                                     "--progress",
-                                     progress,
-                                     "--seed",
-                                     std::to_string(options_.seed),
-                                     "--strictness",
-                                     std::to_string(options_.strictness),
-                                     "--timeout",
-                                     Number(options_.timeoutSeconds),
-                                     "--hang-timeout",
-                                     Number(options_.hangSeconds)};
+    std::vector<std::string> args = {
+        self_,          "validate",
+        "--child",      test.name,
+        "--progress",   progress,
+        "--seed",       std::to_string(options_.seed),
+        "--strictness", std::to_string(options_.strictness)};
+    args.insert(args.end(), {"--timeout", Number(options_.timeoutSeconds),
+                             "--hang-timeout", Number(options_.hangSeconds)});
     if (options_.session) {
       args.push_back("--session");
       args.push_back(std::to_string(options_.session));
