@@ -6,6 +6,15 @@
 #include <string>
 #include <vector>
 
+// No correct message comes near this, under Wine on a loaded machine too:
+// messages take milliseconds there.
+inline constexpr double kHangSeconds = 10;
+// A test's default budget grows with the sessions the strictness asks for:
+// the long tests run about twice as many at 10 as at 5.
+inline constexpr double DefaultBudgetSeconds(int strictness) {
+  return 60.0 * strictness;
+}
+
 struct ValidateOptions {
   std::string plugin;
   bool list = false;              // --list: print the tests and stop
@@ -20,8 +29,8 @@ struct ValidateOptions {
   // DefaultBudgetSeconds); --hang-timeout S: one call into the plug-in's
   // limit, past which it hung (default kHangSeconds, at most half the
   // budget).
-  double timeoutSeconds = 0;
-  double hangSeconds = 0;
+  double timeoutSeconds = DefaultBudgetSeconds(5);
+  double hangSeconds = kHangSeconds;
   long session = 0;   // --session N: only session N, traced
   bool help = false;  // --help: print the usage and stop
   // --hostile (or --strictness 9 and above): hostile host actions besides
@@ -42,13 +51,6 @@ struct ValidateOptions {
   int part = 0;
   int parts = 1;
 };
-
-// No correct message comes near this, under Wine on a loaded machine too:
-// messages take milliseconds there.
-inline constexpr double kHangSeconds = 10;
-// A test's default budget grows with the sessions the strictness asks for:
-// the long tests run about twice as many at 10 as at 5.
-inline double DefaultBudgetSeconds(int strictness) { return 60.0 * strictness; }
 
 // Reads argv[1..argc) (argv[0] is "validate"). False with `error` saying
 // what is wrong and how to write it. A missing --seed takes one from the
