@@ -65,7 +65,8 @@ SessionOutcome Unended(long number, bool quiet = false) {
   return s;
 }
 
-TestResult Conclude(std::vector<std::vector<ChildRun>> parts) {
+TestResult Conclude(std::vector<std::vector<ChildRun>> parts,
+                    double hangSeconds = 10) {
   TestRun run;
   run.test = FindValidationTest("fault_sweep");
   for (size_t k = 0; k < parts.size(); ++k)
@@ -73,7 +74,7 @@ TestResult Conclude(std::vector<std::vector<ChildRun>> parts) {
   ValidateOptions options;
   options.plugin = "plugin";
   options.timeoutSeconds = 30;
-  options.hangSeconds = 10;
+  options.hangSeconds = hangSeconds;
   return Conclude(run, options);
 }
 
@@ -123,7 +124,13 @@ TEST(Conclude, AHangIsAFindingAndTheSessionsAfterItCount) {
     ASSERT_EQ(r->findings.size(), 3u);
     EXPECT_EQ(r->findings[2].kind, "hang");
     EXPECT_EQ(r->findings[2].subject, "\"AI Menu\", \"AI Go\"");
+    EXPECT_NE(r->reproduce.find(" --session 3 "), std::string::npos);
+    EXPECT_EQ(r->reproduce.find("--hang-timeout"), std::string::npos);
   }
+  // Found with a shorter limit than the default, it is met again with it.
+  TestResult shorter = Conclude({{HungChild({Ended(1), Unended(2)})}}, 0.5);
+  EXPECT_NE(shorter.reproduce.find(" --hang-timeout 0.5 "), std::string::npos)
+      << shorter.reproduce;
 }
 
 TEST(Conclude, RunningOutOfTheBudgetIsNoFinding) {
