@@ -9,10 +9,14 @@
 #include "devhost/validate/shrink.h"
 #include "devhost/validate/test_run.h"
 #include "devhost/validate/verdict.h"
+#include "devhost/validate/watchdog.h"
 
 bool Hung(const ChildRun& run) {
-  return run.report.hung && (run.outcome.kind == ChildOutcome::kExited ||
-                             run.outcome.kind == ChildOutcome::kKilledBySignal);
+  // The watchdog's exit code says it as well as its line does.
+  return (run.report.hung && run.outcome.kind != ChildOutcome::kTimedOut &&
+          run.outcome.kind != ChildOutcome::kNotStarted) ||
+         (run.outcome.kind == ChildOutcome::kExited &&
+          run.outcome.code == kExitHung && !run.report.finished);
 }
 
 bool Crashed(const ChildRun& run) {

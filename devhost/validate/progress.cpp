@@ -32,7 +32,10 @@ ProgressWriter::~ProgressWriter() {
 
 void ProgressWriter::Line(char kind, const std::string& text) {
   if (!file_) return;
-  fprintf(file_, "%c %s\n", kind, OneLine(text).c_str());
+  // One write a line: a watchdog's line, from another thread, never lands
+  // inside it (a formatted print may write a line in pieces).
+  std::string line = std::string(1, kind) + " " + OneLine(text) + "\n";
+  fwrite(line.data(), 1, line.size(), file_);
   fflush(file_);
 }
 

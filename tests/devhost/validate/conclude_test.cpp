@@ -127,6 +127,10 @@ TEST(Conclude, AHangIsAFindingAndTheSessionsAfterItCount) {
     EXPECT_NE(r->reproduce.find(" --session 3 "), std::string::npos);
     EXPECT_EQ(r->reproduce.find("--hang-timeout"), std::string::npos);
   }
+  // The watchdog's exit code names the hang though its line was lost.
+  ChildRun lineLost = HungChild({Ended(1), Unended(2)});
+  lineLost.report.hung = false;
+  EXPECT_EQ(Conclude({{lineLost}}).status, TestStatus::kHung);
   // Found with a shorter limit than the default, it is met again with it.
   TestResult shorter = Conclude({{HungChild({Ended(1), Unended(2)})}}, 0.5);
   EXPECT_NE(shorter.reproduce.find(" --hang-timeout 0.5 "), std::string::npos)
