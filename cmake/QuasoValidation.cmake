@@ -1,4 +1,5 @@
 # quaso_add_validation(NAME PLUGIN [STRICTNESS n] [SEED n] [TIMEOUT seconds]
+#                      [HANG_TIMEOUT seconds]
 #                      [HOST target-or-path] [PLUGIN_ENV variable]
 #                      [TESTS name...] [SINGLE] [HOSTILE] [JUNIT folder]
 #                      [JSON folder] [BASELINE file] [JOBS n])
@@ -20,7 +21,9 @@
 # BASELINE (relative to the current source folder) lists the findings that
 # are known: they fail nothing, a new one still does (--baseline). JOBS runs
 # up to n of the validator's children side by side (-j n), with the
-# findings of a serial run.
+# findings of a serial run. TIMEOUT is each validator test's time budget
+# (--timeout; default the validator's, which grows with the strictness),
+# HANG_TIMEOUT the limit of one call into the plug-in (--hang-timeout).
 #
 # quaso_add_session(NAME PLUGIN SCRIPT file [HOST target-or-path]
 #                   [ARGS argument...])
@@ -85,7 +88,7 @@ function(quaso_add_session name plugin)
 endfunction()
 
 function(quaso_add_validation name plugin)
-  cmake_parse_arguments(V "SINGLE;HOSTILE" "STRICTNESS;SEED;TIMEOUT;HOST;PLUGIN_ENV;JUNIT;JSON;BASELINE;JOBS"
+  cmake_parse_arguments(V "SINGLE;HOSTILE" "STRICTNESS;SEED;TIMEOUT;HANG_TIMEOUT;HOST;PLUGIN_ENV;JUNIT;JSON;BASELINE;JOBS"
                         "TESTS" ${ARGN})
   if(V_JUNIT)
     file(MAKE_DIRECTORY ${V_JUNIT})
@@ -93,7 +96,7 @@ function(quaso_add_validation name plugin)
   if(V_JSON)
     file(MAKE_DIRECTORY ${V_JSON})
   endif()
-  foreach(default STRICTNESS=5 SEED=1 TIMEOUT=30 JOBS=1)
+  foreach(default STRICTNESS=5 SEED=1 JOBS=1)
     string(REPLACE "=" ";" pair ${default})
     list(GET pair 0 key)
     list(GET pair 1 value)
@@ -129,6 +132,23 @@ function(quaso_add_validation name plugin)
       "number from 1")
   endif()
   string(APPEND hostile "-j|${V_JOBS}|")
+  # The validator's own default budget, 60 s a level of strictness.
+  math(EXPR budget "60 * ${V_STRICTNESS}")
+  foreach(limit TIMEOUT HANG_TIMEOUT)
+    if(DEFINED V_${limit} AND NOT V_${limit} MATCHES "^[0-9]+([.][0-9]+)?$")
+      message(FATAL_ERROR "quaso_add_validation(${name} ${plugin} ${limit} "
+        "${V_${limit}}): ${limit} takes a number of seconds")
+    endif()
+  endforeach()
+  if(DEFINED V_TIMEOUT)
+    string(APPEND hostile "--timeout|${V_TIMEOUT}|")
+    # CTest's limit below takes whole seconds.
+    string(REGEX REPLACE "[.].*" "" whole "${V_TIMEOUT}")
+    math(EXPR budget "${whole} + 1")
+  endif()
+  if(DEFINED V_HANG_TIMEOUT)
+    string(APPEND hostile "--hang-timeout|${V_HANG_TIMEOUT}|")
+  endif()
   # A list would be split by add_test; the runner joins it back.
   string(REPLACE ";" "|" emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
   set(runs "")
@@ -160,10 +180,11 @@ function(quaso_add_validation name plugin)
     add_test(NAME ${test_name}
       COMMAND ${CMAKE_COMMAND} "-DPROGRAM=${host}" "-DEMULATOR=${emulator}"
               "-DPLUGIN=${path}" "-DPLUGIN_ENV=${V_PLUGIN_ENV}" "-DFRESH=${fresh}"
-              "-DARGS=validate|${only}${hostile}--seed|${V_SEED}|--strictness|${V_STRICTNESS}|--timeout|${V_TIMEOUT}|@PLUGIN@"
+              "-DARGS=validate|${only}${hostile}--seed|${V_SEED}|--strictness|${V_STRICTNESS}|@PLUGIN@"
               -P ${QUASO_RUN_WITH_PLUGIN})
-    # The validator's own limit ends a hung test; this one is a backstop.
-    math(EXPR limit "(${V_TIMEOUT} + 30) * ${count}")
+    # The validator's own budget ends a test that runs too long; this one is
+    # a backstop.
+    math(EXPR limit "(${budget} + 30) * ${count}")
     set_tests_properties(${test_name} PROPERTIES TIMEOUT ${limit})
   endforeach()
 endfunction()

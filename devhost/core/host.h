@@ -124,13 +124,28 @@ class DevHost {
   // level deeper in the trace.
   template <typename F>
   auto CallBack(F f) {
-    ++depth;
-    struct Leave {
-      int& depth;
-      ~Leave() { --depth; }
-    } leave{depth};
+    PluginCode running(*this);
     return f();
   }
+  // Plug-in code running for its lifetime (a message, a procedure called
+  // back), one level deeper in the trace.
+  class PluginCode {
+   public:
+    explicit PluginCode(DevHost& host) : host_(host) {
+      if (host_.depth++ == 0 && host_.pluginRunning) host_.pluginRunning(true);
+    }
+    ~PluginCode() {
+      if (--host_.depth == 0 && host_.pluginRunning) host_.pluginRunning(false);
+    }
+    PluginCode(const PluginCode&) = delete;
+    PluginCode& operator=(const PluginCode&) = delete;
+
+   private:
+    DevHost& host_;
+  };
+  // Told as the host calls plug-in code with none of it running yet, and
+  // as that call comes back: what a watchdog times.
+  std::function<void(bool running)> pluginRunning;
 
   // --- Suites -------------------------------------------------------------
   const SpBasicSuite* basicSuite() const;

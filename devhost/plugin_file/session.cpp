@@ -75,9 +75,11 @@ HostError PluginSession::Send(const char* caller, const char* selector,
   size_t index =
       host_.Begin("", library_.properties().entryPoint.c_str(),
                   RenderArgs(caller, selector), &faulted, &ignored, true);
-  ++host_.depth;
-  HostError result = library_.entry()(caller, selector, &message_);
-  --host_.depth;
+  HostError result;
+  {
+    DevHost::PluginCode running(host_);
+    result = library_.entry()(caller, selector, &message_);
+  }
   host_.End(index, RenderCode(result), false);
   globals_ = message_.globals;
   return result;

@@ -189,7 +189,10 @@ void ApplyBaseline(const std::vector<BaselineEntry>& baseline,
     else
       result->known.push_back({id, entry->reason});
   }
-  if (!Fails(result->status) || !result->fresh.empty() || result->known.empty())
+  // A test stopped by its budget did not run to its end: knowing what it
+  // found does not make it pass.
+  if (!Fails(result->status) || result->status == TestStatus::kTimedOut ||
+      !result->fresh.empty() || result->known.empty())
     return;
   result->status = TestStatus::kKnown;
   std::string reason = "every finding known to " + file + ": ";
@@ -209,8 +212,10 @@ std::vector<BaselineEntry> NoLongerFound(
   std::vector<BaselineEntry> out;
   for (const BaselineEntry& e : baseline) {
     std::string test = e.id.substr(0, e.id.find('/'));
+    // Sessions a budget cut short, or never began, found nothing either way.
     for (const TestResult& r : results)
       if (r.name == test && r.status != TestStatus::kSkipped &&
+          r.status != TestStatus::kTimedOut &&
           std::find(r.ids.begin(), r.ids.end(), e.id) == r.ids.end())
         out.push_back(e);
   }

@@ -43,11 +43,13 @@ std::string BaselineText(const std::vector<TestResult>& results,
                          const std::vector<BaselineEntry>& known,
                          const std::string& plugin, unsigned long long seed);
 
-// Sorts the test's findings into known and new; a failed, crashed or
-// timed-out test whose every finding is known becomes "known".
+// Sorts the test's findings into known and new; a failed, crashed or hung
+// test whose every finding is known becomes "known" (one that ran out of
+// its budget stays "timed out").
 void ApplyBaseline(const std::vector<BaselineEntry>& baseline,
                    const std::string& file, TestResult* result);
-// The entries of tests that ran that no finding of theirs matched.
+// The entries of tests that ran to their end that no finding of theirs
+// matched.
 std::vector<BaselineEntry> NoLongerFound(
     const std::vector<BaselineEntry>& baseline,
     const std::vector<TestResult>& results);

@@ -9,11 +9,20 @@
 #include "devhost/validate/shrink.h"
 #include "devhost/validate/test_run.h"
 #include "devhost/validate/verdict.h"
+#include "devhost/validate/watchdog.h"
+
+bool Hung(const ChildRun& run) {
+  // The watchdog's exit code says it as well as its line does.
+  return (run.report.hung && run.outcome.kind != ChildOutcome::kTimedOut &&
+          run.outcome.kind != ChildOutcome::kNotStarted) ||
+         (run.outcome.kind == ChildOutcome::kExited &&
+          run.outcome.code == kExitHung && !run.report.finished);
+}
 
 bool Crashed(const ChildRun& run) {
-  return run.outcome.kind == ChildOutcome::kKilledBySignal ||
-         (run.outcome.kind == ChildOutcome::kExited &&
-          (!run.report.finished || run.outcome.code != 0));
+  return !Hung(run) && (run.outcome.kind == ChildOutcome::kKilledBySignal ||
+                        (run.outcome.kind == ChildOutcome::kExited &&
+                         (!run.report.finished || run.outcome.code != 0)));
 }
 
 void AddId(TestResult* result, const std::string& kind,
@@ -35,8 +44,24 @@ std::string Where(const ProgressReport& report) {
   return where;
 }
 
-bool Stopped(const ChildRun& run) {
-  return run.outcome.kind == ChildOutcome::kTimedOut || Crashed(run);
+// A crash or a hang: a finding, and the sessions after it go on in a
+// fresh child.
+bool Stopped(const ChildRun& run) { return Hung(run) || Crashed(run); }
+
+std::string Seconds(double seconds) {
+  char text[32];
+  snprintf(text, sizeof text, "%g s", seconds);
+  return text;
+}
+
+// A few of `items` ("8 (legal)"), and how many more.
+std::string Some(const std::vector<std::string>& items) {
+  std::string some;
+  for (size_t i = 0; i < items.size() && i < 3; ++i)
+    some += (i ? ", " : "") + items[i];
+  if (items.size() > 3)
+    some += " and " + std::to_string(items.size() - 3) + " more";
+  return some;
 }
 
 std::string How(const ChildOutcome& outcome) {
@@ -52,12 +77,40 @@ std::string How(const ChildOutcome& outcome) {
   return how;
 }
 
-// A crash or a hang is a finding too, known by the message it happened in.
-void AddStopId(TestResult* result, const ChildRun& run) {
-  if (run.outcome.kind == ChildOutcome::kTimedOut)
-    AddId(result, kHangKind, StopSubject(run.report.lastMessage));
-  else if (Crashed(run))
-    AddId(result, kCrashKind, StopSubject(run.report.lastMessage));
+// A crash or a hang is a finding too, known by the message it happened in;
+// in the findings once however many sessions met it.
+void AddStop(TestResult* result, const ChildRun& run, double hangSeconds) {
+  const ProgressReport& report = run.report;
+  ReportedFinding stop;
+  stop.kind = Hung(run) ? kHangKind : kCrashKind;
+  stop.subject = StopSubject(report.lastMessage);
+  stop.hostile = !report.lastHostile.empty();
+  std::string in = report.lastMessage.empty()
+                       ? "outside a message"
+                       : "in " + report.lastMessage.substr(
+                                     report.lastMessage.find_first_not_of(' '));
+  stop.text = Hung(run) ? "no answer within " + Seconds(hangSeconds) + " " + in
+                        : "ended by " + How(run.outcome) + " " + in;
+  stop.words = (stop.hostile ? "hostile: " : "") + stop.kind + ": " + stop.text;
+  AddId(result, stop.kind, stop.subject);
+  for (const ReportedFinding& f : result->findings)
+    if (f.kind == stop.kind && f.subject == stop.subject &&
+        f.hostile == stop.hostile)
+      return;
+  result->findings.push_back(stop);
+}
+
+// Running out of the budget is no finding: it says where the test was
+// stopped, how far it came, and what to do.
+std::string OutOfTime(const ProgressReport& report, long sessions,
+                      const ValidateOptions& options) {
+  return "the test's time budget of " + Seconds(options.timeoutSeconds) +
+         " (--timeout) ran out " + Where(report) + " with " +
+         std::to_string(sessions) + (sessions == 1 ? " session" : " sessions") +
+         " run, and no call into the plug-in past the " +
+         Seconds(options.hangSeconds) +
+         " of a hang: not a finding; give a longer --timeout to reach the "
+         "test's end";
 }
 
 }  // namespace
@@ -70,6 +123,7 @@ TestResult Conclude(const TestRun& run, const ValidateOptions& options) {
   result.seconds = run.seconds;
   std::map<long, const SessionOutcome*> byNumber;
   std::vector<const ChildRun*> stops;
+  std::vector<const ChildRun*> outOfTime;  // children the budget ended
   const ChildRun* notStarted = nullptr;
   // The test's own verdicts come alike from every child, each child's a
   // prefix of a finished one's: the longest list is all of them.
@@ -88,30 +142,42 @@ TestResult Conclude(const TestRun& run, const ValidateOptions& options) {
       // A child that dies in a session run for later ones dies where the
       // child whose part it is died.
       if (Stopped(child) && !child.report.lastQuiet) stops.push_back(&child);
+      if (child.outcome.kind == ChildOutcome::kTimedOut)
+        outOfTime.push_back(&child);
     }
   }
-  std::sort(stops.begin(), stops.end(),
+  auto bySession = [](const ChildRun* a, const ChildRun* b) {
+    return a->report.lastSession < b->report.lastSession;
+  };
+  std::sort(stops.begin(), stops.end(), bySession);
+  // Where the budget ran out: the first session it cut, before the parts
+  // it left waiting.
+  std::sort(outOfTime.begin(), outOfTime.end(),
             [](const ChildRun* a, const ChildRun* b) {
-              return a->report.lastSession < b->report.lastSession;
+              long x = a->report.lastSession, y = b->report.lastSession;
+              return x && y ? x < y : x > y;
             });
-  long cut = LONG_MAX;
-  for (const ChildRun* stop : stops)
-    if (stop->outcome.kind == ChildOutcome::kTimedOut)
-      cut = std::min(cut, stop->report.lastSession);
-  stops.erase(std::remove_if(stops.begin(), stops.end(),
-                             [&](const ChildRun* stop) {
-                               return stop->report.lastSession > cut;
-                             }),
-              stops.end());
+  // A session the budget cut short did not run, and its script shows
+  // nothing.
+  std::vector<long> cut;
+  for (const ChildRun* child : outOfTime) {
+    long number = child->report.lastSession;
+    auto s = byNumber.find(number);
+    if (number == 0 || child->report.lastQuiet ||
+        (s != byNumber.end() && s->second->ended))
+      continue;
+    cut.push_back(number);
+    if (!options.reproducers.empty())
+      remove(ReproducerPath(options.reproducers, test.name, number).c_str());
+  }
   std::vector<const SessionOutcome*> sessions;
   for (const auto& [number, s] : byNumber)
-    if (number <= cut) sessions.push_back(s);
+    if (std::find(cut.begin(), cut.end(), number) == cut.end())
+      sessions.push_back(s);
   Verdict all = JudgeSessions(sessions, *events, 0, LONG_MAX);
   result.findings = all.findings();
   result.reproducers = all.kept();
   for (const std::string& path : all.spare()) remove(path.c_str());
-  for (const auto& [number, s] : byNumber)
-    if (number > cut && !s->reproducer.empty()) remove(s->reproducer.c_str());
   for (const SessionOutcome* s : sessions) {
     for (const ReportedFinding& n : s->notes)
       if (std::none_of(result.notes.begin(), result.notes.end(),
@@ -142,11 +208,10 @@ TestResult Conclude(const TestRun& run, const ValidateOptions& options) {
     result.kind = report.lastHostile.empty() ? "legal" : "hostile";
     result.message = report.lastMessage;
     result.lastCalls = report.lastCalls;
-    if (first.outcome.kind == ChildOutcome::kTimedOut) {
-      char limit[32];
-      snprintf(limit, sizeof limit, "%g", options.timeoutSeconds);
-      result.status = TestStatus::kTimedOut;
-      result.reason = std::string("no end within ") + limit + " s; stopped " +
+    if (Hung(first)) {
+      result.status = TestStatus::kHung;
+      result.reason = "a call into the plug-in did not come back within " +
+                      Seconds(options.hangSeconds) + " (--hang-timeout) " +
                       Where(report);
     } else {
       result.status = TestStatus::kCrashed;
@@ -157,36 +222,33 @@ TestResult Conclude(const TestRun& run, const ValidateOptions& options) {
     Verdict before = JudgeSessions(sessions, *events, 0, session - 1);
     if (before.status() == TestStatus::kFailed)
       result.reason += "; before that: " + before.reason();
-    // A few of the crashes after it are enough to see that there are more.
-    std::vector<std::string> crashes;
-    std::string timedOut;
+    // A few of the crashes and hangs after it are enough to see that there
+    // are more.
+    std::vector<std::string> crashes, hangs;
     for (size_t i = 1; i < stops.size(); ++i) {
       const ProgressReport& more = stops[i]->report;
-      if (stops[i]->outcome.kind == ChildOutcome::kTimedOut)
-        timedOut =
-            "; session " + std::to_string(more.lastSession) + " timed out";
-      else
-        crashes.push_back(
-            std::to_string(more.lastSession) +
-            (more.lastHostile.empty() ? " (legal)" : " (hostile)"));
+      (Hung(*stops[i]) ? hangs : crashes)
+          .push_back(std::to_string(more.lastSession) +
+                     (more.lastHostile.empty() ? " (legal)" : " (hostile)"));
     }
-    if (!crashes.empty()) {
-      std::string some;
-      for (size_t i = 0; i < crashes.size() && i < 3; ++i)
-        some += (i ? ", " : "") + crashes[i];
-      result.reason +=
-          "; sessions that crashed after it: " + some +
-          (crashes.size() > 3
-               ? " and " + std::to_string(crashes.size() - 3) + " more"
-               : "") +
-          (gaveUp ? " (and the rest not run)" : "");
-    }
-    result.reason += timedOut;
+    if (!crashes.empty())
+      result.reason += "; sessions that crashed after it: " + Some(crashes);
+    if (!hangs.empty())
+      result.reason += "; sessions that hung after it: " + Some(hangs);
+    if (gaveUp && stops.size() > 1) result.reason += " (and the rest not run)";
     Verdict after = JudgeSessions(sessions, {}, session + 1, LONG_MAX);
     if (after.status() == TestStatus::kFailed)
       result.reason += "; " + after.reason();
   }
-  for (const ChildRun* stop : stops) AddStopId(&result, *stop);
+  for (const ChildRun* stop : stops)
+    AddStop(&result, *stop, options.hangSeconds);
+  if (!outOfTime.empty() && !notStarted) {
+    std::string found = Fails(result.status) ? result.reason : "";
+    result.status = TestStatus::kTimedOut;
+    result.reason =
+        OutOfTime(outOfTime.front()->report, result.sessions, options) +
+        (found.empty() ? "" : "; in the sessions that ran: " + found);
+  }
   if (!options.reproducers.empty() && session) {
     std::string path = ReproducerPath(options.reproducers, test.name, session);
     if (FILE* f = fopen(path.c_str(), "r")) {

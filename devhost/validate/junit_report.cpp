@@ -106,8 +106,9 @@ std::string JUnitReport(const ReportHeader& header,
   double total = 0;
   for (const TestResult& r : results) {
     failures += r.status == TestStatus::kFailed;
-    errors +=
-        r.status == TestStatus::kCrashed || r.status == TestStatus::kTimedOut;
+    errors += r.status == TestStatus::kCrashed ||
+              r.status == TestStatus::kHung ||
+              r.status == TestStatus::kTimedOut;
     skipped +=
         r.status == TestStatus::kSkipped || r.status == TestStatus::kKnown;
     total += r.seconds;
@@ -130,6 +131,7 @@ std::string JUnitReport(const ReportHeader& header,
   property("seed", std::to_string(header.seed));
   property("strictness", std::to_string(header.strictness));
   property("timeout_seconds", Seconds(header.timeoutSeconds));
+  property("hang_timeout_seconds", Seconds(header.hangSeconds));
   out += "    </properties>\n";
   for (const TestResult& r : results) {
     out += "    <testcase name=\"" + Xml(r.name) +
@@ -139,7 +141,7 @@ std::string JUnitReport(const ReportHeader& header,
       body = "<failure type=\"failed\" message=\"" + Xml(r.reason) + "\">" +
              Xml(Details(r)) + "</failure>";
     else if (r.status == TestStatus::kCrashed ||
-             r.status == TestStatus::kTimedOut)
+             r.status == TestStatus::kHung || r.status == TestStatus::kTimedOut)
       body = "<error type=\"" + std::string(StatusName(r.status)) +
              "\" message=\"" + Xml(r.reason) + "\">" + Xml(Details(r)) +
              "</error>";

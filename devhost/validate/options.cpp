@@ -1,9 +1,11 @@
 #include "devhost/validate/options.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -18,6 +20,7 @@ const std::map<std::string, std::string>& Needs() {
       {"--json", "a file name"},
       {"--junit", "a file name"},
       {"--timeout", "a number of seconds"},
+      {"--hang-timeout", "a number of seconds"},
       {"--session", "a session number from 1"},
       {"--reproducers", "a folder"},
       {"--jobs", "a number of processes from 1 to 64"},
@@ -31,7 +34,7 @@ const std::map<std::string, std::string>& Needs() {
 }
 
 struct Texts {
-  std::string seed, strictness, timeout, session, after, jobs, part;
+  std::string seed, strictness, timeout, hang, session, after, jobs, part;
   std::vector<std::string> positionals;
 };
 
@@ -39,7 +42,7 @@ void Define(CLI::App& app, ValidateOptions* out, Texts* texts) {
   app.description(
       "Runs the interface's tests on PLUGIN, each in a process of its own;\n"
       "prints a table (test, status, time, reason) and exits 0 only when\n"
-      "nothing failed, crashed or timed out.");
+      "nothing failed, crashed, hung or timed out.");
   // As before CLI11: an option given again takes the later value.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   // CLI11 on Windows would read "/path" as an option; paths come that way
@@ -67,9 +70,17 @@ void Define(CLI::App& app, ValidateOptions* out, Texts* texts) {
                "calls failed on purpose, suites acquired and never called");
   app.add_flag("--in-process", out->inProcess,
                "with one --only: run the test in this process, for a "
-               "debugger (no time limit; a crash ends the validator)");
+               "debugger (nothing timed; a crash ends the validator)");
   app.add_option("--timeout", texts->timeout,
-                 "limit of each test in seconds (default 30)")
+                 "time budget of each test in seconds, a safety net: running "
+                 "out of it stops the test without a finding (default 60 "
+                 "for each level of strictness, 300 at 5)")
+      ->type_name("SECONDS");
+  app.add_option("--hang-timeout", texts->hang,
+                 "a message (or other call into the plug-in) that does not "
+                 "come back within this many seconds hung: a finding, and "
+                 "the test goes on in a fresh child (default 10, at most "
+                 "half of --timeout)")
       ->type_name("SECONDS");
   app.add_option("--session", texts->session,
                  "with --only: run that session alone, printing its steps "
@@ -126,6 +137,19 @@ bool IntegerOption(const char* name, const std::string& text, long long low,
   return false;
 }
 
+// The option's text as seconds above 0, a day at most.
+bool Seconds(const char* name, const std::string& text, double* seconds,
+             std::string* error) {
+  char* end = nullptr;
+  double value = strtod(text.c_str(), &end);
+  if (text.empty() || *end || !(value > 0) || value > 86400) {
+    *error = std::string(name) + " needs seconds above 0, not \"" + text + "\"";
+    return false;
+  }
+  *seconds = value;
+  return true;
+}
+
 // CLI11's own message names the option first ("--seed: 1 required ...").
 std::string Explain(const CLI::ParseError& e) {
   std::string what = e.what();
@@ -177,14 +201,25 @@ bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
       return false;
     out->strictness = static_cast<int>(number);
   }
-  if (app.count("--timeout")) {
-    char* end = nullptr;
-    double seconds = strtod(texts.timeout.c_str(), &end);
-    if (texts.timeout.empty() || *end || !(seconds > 0) || seconds > 86400) {
-      *error = "--timeout needs seconds above 0, not \"" + texts.timeout + "\"";
+  if (app.count("--timeout") &&
+      !Seconds("--timeout", texts.timeout, &out->timeoutSeconds, error))
+    return false;
+  if (!app.count("--timeout"))
+    out->timeoutSeconds = DefaultBudgetSeconds(out->strictness);
+  if (app.count("--hang-timeout")) {
+    if (!Seconds("--hang-timeout", texts.hang, &out->hangSeconds, error))
+      return false;
+    if (out->hangSeconds >= out->timeoutSeconds) {
+      char words[160];
+      snprintf(words, sizeof words,
+               "--hang-timeout %g is not shorter than the test's budget "
+               "(--timeout %g): no hang could be named; give a shorter one",
+               out->hangSeconds, out->timeoutSeconds);
+      *error = words;
       return false;
     }
-    out->timeoutSeconds = seconds;
+  } else {
+    out->hangSeconds = std::min(kHangSeconds, out->timeoutSeconds / 2);
   }
   if (app.count("--session")) {
     if (!IntegerOption("--session", texts.session, 1, 1000000000, &number,

@@ -6,6 +6,15 @@
 #include <string>
 #include <vector>
 
+// No correct message comes near this, under Wine on a loaded machine too:
+// messages take milliseconds there.
+inline constexpr double kHangSeconds = 10;
+// A test's default budget grows with the sessions the strictness asks for:
+// the long tests run about twice as many at 10 as at 5.
+inline constexpr double DefaultBudgetSeconds(int strictness) {
+  return 60.0 * strictness;
+}
+
 struct ValidateOptions {
   std::string plugin;
   bool list = false;              // --list: print the tests and stop
@@ -16,9 +25,14 @@ struct ValidateOptions {
   std::string junit;              // --junit FILE: the report as JUnit XML
   bool coverage = false;          // --coverage: print what the run reached
   bool inProcess = false;         // --in-process: no child, for a debugger
-  double timeoutSeconds = 30;     // --timeout S: limit per test
-  long session = 0;               // --session N: only session N, traced
-  bool help = false;              // --help: print the usage and stop
+  // --timeout S: a test's time budget, a safety net (default
+  // DefaultBudgetSeconds); --hang-timeout S: one call into the plug-in's
+  // limit, past which it hung (default kHangSeconds, at most half the
+  // budget).
+  double timeoutSeconds = DefaultBudgetSeconds(5);
+  double hangSeconds = kHangSeconds;
+  long session = 0;   // --session N: only session N, traced
+  bool help = false;  // --help: print the usage and stop
   // --hostile (or --strictness 9 and above): hostile host actions besides
   // the legal ones (devhost/validate/host_actions.h)
   bool hostile = false;

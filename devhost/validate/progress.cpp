@@ -32,7 +32,10 @@ ProgressWriter::~ProgressWriter() {
 
 void ProgressWriter::Line(char kind, const std::string& text) {
   if (!file_) return;
-  fprintf(file_, "%c %s\n", kind, OneLine(text).c_str());
+  // One write a line: a watchdog's line, from another thread, never lands
+  // inside it (a formatted print may write a line in pieces).
+  std::string line = std::string(1, kind) + " " + OneLine(text) + "\n";
+  fwrite(line.data(), 1, line.size(), file_);
   fflush(file_);
 }
 
@@ -108,6 +111,10 @@ void ProgressWriter::TestVerdict(bool skip, long sessions,
 }
 
 void ProgressWriter::Finished() { Line('R', "finished"); }
+
+std::string SessionHangLine(long session) {
+  return "W " + std::to_string(session) + "\n";
+}
 
 std::vector<std::string> TabFields(const std::string& text) {
   std::vector<std::string> fields;
@@ -283,6 +290,9 @@ ProgressReport ReadProgress(const std::string& file) {
         }
         case 'R':
           report.finished = text == "finished";
+          break;
+        case 'W':
+          report.hung = report.hung || atol(text.c_str()) == report.lastSession;
           break;
       }
     }

@@ -55,6 +55,8 @@ class ProgressWriter {
   void TestVerdict(bool skip, long sessions, const std::string& reason);
   // The test's body ran to its end.
   void Finished();
+  // Where a watchdog writes its line (SessionHangLine); null for nowhere.
+  FILE* file() const { return file_; }
 
  private:
   void Line(char kind, const std::string& text);
@@ -112,7 +114,14 @@ struct ProgressReport {
   std::vector<std::string> lastCalls;
   std::string lastMessage;  // the message it was handling, if unfinished
   bool finished = false;    // the test's body ran to its end
+  // The child's watchdog ended it: a call into the plug-in in the last
+  // session never came back within its limit.
+  bool hung = false;
 };
+
+// The line a watchdog leaves before it ends the child: a call of session
+// `session` ran past its limit.
+std::string SessionHangLine(long session);
 
 // A finding as it is known across sessions and children: its kind and
 // subject ("block-not-freed globals").

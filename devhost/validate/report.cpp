@@ -52,7 +52,7 @@ nlohmann::json Known(
 
 struct Totals {
   long sessions = 0, injected = 0, crashes = 0, imbalances = 0;
-  long passed = 0, failed = 0, crashed = 0, timedOut = 0, skipped = 0;
+  long passed = 0, failed = 0, crashed = 0, hung = 0, timedOut = 0, skipped = 0;
   long known = 0;
 };
 
@@ -71,6 +71,9 @@ Totals Sum(const std::vector<TestResult>& results) {
         break;
       case TestStatus::kCrashed:
         ++t.crashed;
+        break;
+      case TestStatus::kHung:
+        ++t.hung;
         break;
       case TestStatus::kTimedOut:
         ++t.timedOut;
@@ -134,10 +137,10 @@ void PrintRow(std::ostream& out, const TestResult& r) {
 void PrintSummary(std::ostream& out, const std::vector<TestResult>& results) {
   Totals t = Sum(results);
   out << t.passed << " passed, " << t.failed << " failed, " << t.crashed
-      << " crashed, " << t.timedOut << " timed out, " << t.skipped
-      << " skipped, " << t.known << " known; " << t.sessions << " sessions, "
-      << t.injected << " host calls failed on purpose, " << t.crashes
-      << " crashes, " << t.imbalances << " imbalances\n";
+      << " crashed, " << t.hung << " hung, " << t.timedOut << " timed out, "
+      << t.skipped << " skipped, " << t.known << " known; " << t.sessions
+      << " sessions, " << t.injected << " host calls failed on purpose, "
+      << t.crashes << " crashes, " << t.imbalances << " imbalances\n";
 }
 
 bool WriteJsonReport(const std::string& file, const ReportHeader& header,
@@ -175,6 +178,7 @@ bool WriteJsonReport(const std::string& file, const ReportHeader& header,
       {"seed", header.seed},
       {"strictness", header.strictness},
       {"timeout_seconds", header.timeoutSeconds},
+      {"hang_timeout_seconds", header.hangSeconds},
       {"hostile", header.hostile},
       {"baseline", header.baseline},
       {"no_longer_found", header.noLongerFound},
@@ -183,6 +187,7 @@ bool WriteJsonReport(const std::string& file, const ReportHeader& header,
        {{"passed", t.passed},
         {"failed", t.failed},
         {"crashed", t.crashed},
+        {"hung", t.hung},
         {"timed_out", t.timedOut},
         {"skipped", t.skipped},
         {"known", t.known},

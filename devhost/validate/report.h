@@ -59,9 +59,10 @@ struct ReportHeader {
   std::string plugin;
   unsigned long long seed = 0;
   int strictness = 0;
-  double timeoutSeconds = 0;
-  bool hostile = false;  // hostile host actions were taken too
-  std::string baseline;  // --baseline FILE, if given
+  double timeoutSeconds = 0;  // a test's budget
+  double hangSeconds = 0;     // one call's limit
+  bool hostile = false;       // hostile host actions were taken too
+  std::string baseline;       // --baseline FILE, if given
   // Its ids that tests which ran no longer found.
   std::vector<std::string> noLongerFound;
 };

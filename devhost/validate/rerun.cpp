@@ -1,5 +1,7 @@
 #include "devhost/validate/rerun.h"
 
+#include <stdio.h>
+
 #include <vector>
 
 #include "devhost/formats/file_path.h"
@@ -13,6 +15,14 @@ std::string RerunCommand(const ValidateOptions& options,
       "--seed",       std::to_string(options.seed),
       "--strictness", std::to_string(options.strictness)};
   if (options.hostile) args.push_back("--hostile");
+  // A hang found with a shorter limit than the default is met again only
+  // with that limit.
+  if (options.hangSeconds != kHangSeconds) {
+    char seconds[32];
+    snprintf(seconds, sizeof seconds, "%g", options.hangSeconds);
+    args.push_back("--hang-timeout");
+    args.push_back(seconds);
+  }
   if (session) {
     args.push_back("--session");
     args.push_back(std::to_string(session));

@@ -6,9 +6,16 @@
 
 namespace {
 
-// A crash ends the child, not the test: the sessions after the one that
-// crashed run in a fresh child, so one crash hides no later finding.
+// A crash or a hang ends the child, not the test: the sessions after the
+// one that stopped run in a fresh child, so one stop hides no later finding.
 constexpr int kMostChildren = 64;
+
+// Seconds as the child's options read them back.
+std::string Number(double seconds) {
+  char text[32];
+  snprintf(text, sizeof text, "%.17g", seconds);
+  return text;
+}
 
 // Tests whose many sessions are worth splitting between children with -j.
 bool Splits(const ValidationTest& test) {
@@ -90,6 +97,16 @@ class Scheduler {
     PartRun& part = run.parts[job.part];
     if (part.children.empty() && job.part == 0)
       started_[job.test] = std::chrono::steady_clock::now();
+    // The budget is the test's, whatever its children: one resumed after a
+    // hang gets what is left of it.
+    double left = options_.timeoutSeconds -
+                  std::chrono::duration<double>(
+                      std::chrono::steady_clock::now() - started_[job.test])
+                      .count();
+    if (left <= 0) {
+      Ended(job, {ChildOutcome::kTimedOut, 0, ""}, "");
+      return;
+    }
     std::string progress =
         TemporaryFile(std::string(test.name) + "-" + std::to_string(job.part) +
                       "-" + std::to_string(part.children.size()));
@@ -100,6 +117,8 @@ class Scheduler {
         "--progress",   progress,
         "--seed",       std::to_string(options_.seed),
         "--strictness", std::to_string(options_.strictness)};
+    args.insert(args.end(), {"--timeout", Number(options_.timeoutSeconds),
+                             "--hang-timeout", Number(options_.hangSeconds)});
     if (options_.session) {
       args.push_back("--session");
       args.push_back(std::to_string(options_.session));
@@ -121,8 +140,7 @@ class Scheduler {
     args.push_back(options_.plugin);
     Running running{job, {}, progress};
     ChildOutcome outcome;
-    if (!StartChildProcess(args, options_.timeoutSeconds, &running.child,
-                           &outcome)) {
+    if (!StartChildProcess(args, left, &running.child, &outcome)) {
       Ended(job, outcome, progress);
       return;
     }
@@ -133,12 +151,14 @@ class Scheduler {
              const std::string& progress) {
     TestRun& run = runs_[job.test];
     PartRun& part = run.parts[job.part];
-    part.children.push_back({outcome, ReadProgress(progress)});
-    remove(progress.c_str());
+    part.children.push_back({outcome, progress.empty()
+                                          ? ProgressReport{}
+                                          : ReadProgress(progress)});
+    if (!progress.empty()) remove(progress.c_str());
     const ChildRun& child = part.children.back();
-    // The rest of the part after a crash, as often as it crashes again;
-    // a crash in a session run only for later ones would come again.
-    bool resume = Crashed(child) && options_.session == 0 &&
+    // The rest of the part after a crash or a hang, as often as it stops
+    // again; a stop in a session run only for later ones would come again.
+    bool resume = (Crashed(child) || Hung(child)) && options_.session == 0 &&
                   child.report.lastSession > 0 && !child.report.lastQuiet;
     if (resume && part.children.size() < static_cast<size_t>(kMostChildren)) {
       waiting_.insert(waiting_.begin(),

@@ -8,6 +8,7 @@
 #include "devhost/formats/text.h"
 #include "devhost/validate/reproducer.h"
 #include "devhost/validate/rerun.h"
+#include "devhost/validate/watchdog.h"
 #include "host/names.h"
 
 namespace {
@@ -282,7 +283,7 @@ bool SessionHarness::Run(const std::string& description,
   if (shown) out_ << "session " << number << ": " << description << "\n";
   run.host.watcher = [&](size_t index, const TraceEntry& entry, bool ended) {
     // A plug-in calling the host in an endless loop stops being streamed;
-    // its time limit ends it and the step names where.
+    // the watchdog ends it and the step names where.
     if (index < kStreamedCalls) {
       if (ended)
         progress_.CallEnded(index, entry);
@@ -290,6 +291,13 @@ bool SessionHarness::Run(const std::string& description,
         progress_.CallBegun(index, entry);
     }
     if (shown) ShowCall(index, entry, ended);
+  };
+  // A call into the plug-in that outlasts the child's watchdog hung.
+  run.host.pluginRunning = [number](bool running) {
+    if (running)
+      WatchCall(number);
+    else
+      StopWatching();
   };
   if (shown)
     run.onStep = [&](const std::string& step) {

@@ -17,7 +17,8 @@
 
 namespace {
 
-// A replay normally takes a moment; a candidate that hangs costs this much.
+// A replay normally takes a moment; a candidate that hangs costs its
+// plug-in call's limit (--hang-timeout), and may take some more before.
 constexpr double kMostCandidateSeconds = 10;
 // A child's start (seconds under Wine) on top of its candidates' limits.
 constexpr double kChildStartSeconds = 60;
@@ -70,7 +71,7 @@ class ReplayOracle {
     CandidateBatch batch;
     batch.script = script_;
     batch.target = target;
-    batch.seconds = std::min(options_.timeoutSeconds, kMostCandidateSeconds);
+    batch.seconds = options_.hangSeconds;
     batch.candidates = candidates;
     batch.legalOnly = legalOnly_;
     std::string stem = "shrink-" + test_;
@@ -81,9 +82,9 @@ class ReplayOracle {
     size_t from = 0;
     while (from < candidates.size()) {
       remove(progress.c_str());
-      double limit =
-          batch.seconds * static_cast<double>(candidates.size() - from) +
-          kChildStartSeconds;
+      double limit = (batch.seconds + kMostCandidateSeconds) *
+                         static_cast<double>(candidates.size() - from) +
+                     kChildStartSeconds;
       ChildOutcome outcome =
           RunChildProcess({SelfPath(), kReplayChildCommand, batchFile, progress,
                            options_.plugin, std::to_string(from)},

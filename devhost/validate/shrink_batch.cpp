@@ -130,7 +130,7 @@ void CandidateWriter::End(size_t candidate) {
   Line('E', std::to_string(candidate));
 }
 
-std::string HangLine(size_t candidate) {
+std::string HangLine(long candidate) {
   return "H " + std::to_string(candidate) + "\n";
 }
 

@@ -25,7 +25,7 @@ struct ShrinkFact {
 struct CandidateBatch {
   std::string script;   // the full reproducer
   std::string target;   // the key to stop at; empty replays every candidate
-  double seconds = 10;  // one candidate's time limit
+  double seconds = 10;  // the limit of one call into the plug-in
   // A candidate that sent a hostile message shows nothing.
   bool legalOnly = false;
   // Indices into the script's steps between "no-launch" and the first
@@ -62,9 +62,9 @@ class CandidateWriter {
   FILE* file_ = nullptr;
 };
 
-// The line a watchdog writes before it ends the child: the candidate ran
-// past its limit.
-std::string HangLine(size_t candidate);
+// The line a watchdog writes before it ends the child: a call of the
+// candidate ran past its limit.
+std::string HangLine(long candidate);
 
 struct CandidateOutcome {
   enum Kind { kNotReached, kReplayed, kStopped } kind = kNotReached;

@@ -12,7 +12,7 @@
 #include "devhost/validate/shrink_batch.h"
 #include "devhost/validate/shrink_legality.h"
 #include "devhost/validate/shrink_script.h"
-#include "devhost/validate/shrink_watchdog.h"
+#include "devhost/validate/watchdog.h"
 #include "host/names.h"
 #ifdef _WIN32
 #include "devhost/ui/win32/win32_ui.h"
@@ -31,9 +31,16 @@ ShrinkFact Fact(const Finding& f) {
 // where the script's last expectations look, after its last step; the
 // host's complaints once it has quit, where the replay prints them.
 std::vector<ShrinkFact> Replay(const std::vector<ScriptStep>& steps,
-                               const std::string& plugin, CandidateWriter& out,
-                               ActionJudge* judge) {
+                               const std::string& plugin, size_t candidate,
+                               CandidateWriter& out, ActionJudge* judge) {
   DevHost host;
+  // A hang is what it is in the validator: one call that does not come back.
+  host.pluginRunning = [candidate](bool running) {
+    if (running)
+      WatchCall(static_cast<long>(candidate));
+    else
+      StopWatching();
+  };
   PluginSession session(host, plugin);
   if (!session.Load()) return {{"problem", plugin, session.error()}};
   std::ostream nowhere(nullptr);
@@ -108,15 +115,13 @@ int RunReplayChild(int argc, char** argv) {
               << argv[2] << "\"\n";
     return 2;
   }
-  StartWatchdog(batch.seconds, out.file());
+  StartWatchdog(batch.seconds, out.file(), HangLine);
   for (size_t i = strtoul(argv[4], nullptr, 10); i < batch.candidates.size();
        ++i) {
     out.Begin(i);
-    WatchCandidate(i);
     ActionJudge judge;
     std::vector<ShrinkFact> facts = Replay(
-        CandidateSteps(script, batch.candidates[i]), argv[3], out, &judge);
-    StopWatching();
+        CandidateSteps(script, batch.candidates[i]), argv[3], i, out, &judge);
     bool shows = false;
     for (const ShrinkFact& f : facts) {
       out.Fact(f);

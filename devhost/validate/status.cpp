@@ -8,6 +8,8 @@ const char* StatusName(TestStatus status) {
       return "failed";
     case TestStatus::kCrashed:
       return "crashed";
+    case TestStatus::kHung:
+      return "hung";
     case TestStatus::kTimedOut:
       return "timed out";
     case TestStatus::kSkipped:
@@ -21,7 +23,8 @@ const char* StatusName(TestStatus status) {
 bool ParseStatus(const std::string& name, TestStatus* status) {
   for (TestStatus s :
        {TestStatus::kPassed, TestStatus::kFailed, TestStatus::kCrashed,
-        TestStatus::kTimedOut, TestStatus::kSkipped, TestStatus::kKnown})
+        TestStatus::kHung, TestStatus::kTimedOut, TestStatus::kSkipped,
+        TestStatus::kKnown})
     if (name == StatusName(s)) {
       *status = s;
       return true;

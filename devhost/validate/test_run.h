@@ -22,7 +22,7 @@ struct ChildRun {
 // after a crash.
 struct PartRun {
   std::vector<ChildRun> children;
-  bool gaveUp = false;  // it crashed more often than children are started
+  bool gaveUp = false;  // it stopped more often than children are started
 };
 
 struct TestRun {
@@ -31,7 +31,11 @@ struct TestRun {
   double seconds = 0;
 };
 
-// A child that died, or ended without its test's end, crashed.
+// A child its watchdog ended: a call into the plug-in did not come back
+// within --hang-timeout.
+bool Hung(const ChildRun& run);
+// A child that died, or ended without its test's end, crashed, unless its
+// watchdog ended it.
 bool Crashed(const ChildRun& run);
 
 // Adds the id of a finding of `kind` about `subject` to the result's ids,
@@ -40,8 +44,9 @@ void AddId(TestResult* result, const std::string& kind,
            const std::string& subject);
 
 // A test's result from what its children reported: each session once, in
-// order of number, whichever child (part, or resumption after a crash) ran
-// it; so a run side by side comes to what a serial run comes to. A hang
-// ends the test as it ends a serial run: sessions after it do not count.
+// order of number, whichever child (part, or resumption after a crash or a
+// hang) ran it; so a run side by side comes to what a serial run comes to.
+// A crash and a hang are findings. Running out of the test's budget is
+// none: the result says how far the test came and what it found there.
 // Reproducers that show nothing new are removed.
 TestResult Conclude(const TestRun& run, const ValidateOptions& options);

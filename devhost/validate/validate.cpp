@@ -23,6 +23,7 @@
 #include "devhost/validate/rerun.h"
 #include "devhost/validate/scheduler.h"
 #include "devhost/validate/test_run.h"
+#include "devhost/validate/watchdog.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ int RunChildTest(const ValidateOptions& options) {
     return 2;
   }
   ProgressWriter progress(options.progress);
+  if (progress.file())
+    StartWatchdog(options.hangSeconds, progress.file(), SessionHangLine);
   SessionHarness harness(options, progress, std::cout);
   test->run(harness);
   progress.Finished();
@@ -62,7 +65,7 @@ void PrintWhere(std::ostream& out, const TestResult& r) {
 }
 
 // Runs the one test given with --only in this process, so that a debugger
-// stops where the plug-in faults: no time limit, and a crash ends the
+// stops where the plug-in faults: nothing timed, and a crash ends the
 // validator. The verdict is made as from a child.
 TestResult RunInProcess(const ValidationTest& test,
                         const ValidateOptions& options) {
@@ -159,7 +162,8 @@ int RunValidate(int argc, char** argv) {
   if (options.inProcess)
     std::cout << "in this process)\n";
   else
-    std::cout << options.timeoutSeconds << " s a test)\n";
+    std::cout << options.timeoutSeconds << " s a test, " << options.hangSeconds
+              << " s a call)\n";
   std::vector<TestResult> results;
   auto conclude = [&](TestRun& run) {
     results.push_back(Conclude(run, options));
@@ -192,13 +196,10 @@ int RunValidate(int argc, char** argv) {
   }
   PrintSummary(std::cout, results);
   if (options.coverage) PrintCoverageTable(std::cout, results);
-  ReportHeader header{options.plugin,
-                      options.seed,
-                      options.strictness,
-                      options.timeoutSeconds,
-                      options.hostile,
-                      options.baseline,
-                      {}};
+  ReportHeader header{options.plugin,      options.seed,
+                      options.strictness,  options.timeoutSeconds,
+                      options.hangSeconds, options.hostile,
+                      options.baseline,    {}};
   // So that the file can shrink as faults are mended.
   for (const BaselineEntry& gone : NoLongerFound(baseline, results)) {
     std::cout << "no longer found: " << gone.id << "; remove it from "

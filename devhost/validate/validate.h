@@ -4,5 +4,5 @@
 #pragma once
 
 // Runs the validator; argv[0] is "validate". Answers the process's exit
-// code: 0 only when no test failed, crashed or timed out.
+// code: 0 only when no test failed, crashed, hung or timed out.
 int RunValidate(int argc, char** argv);

@@ -3,7 +3,7 @@
 # finding fails as new; with a line too many that one is reported as no
 # longer found; a line that names no finding stops the run before any test.
 #   HOST, EMULATOR ("|"-joined), BROKEN, OPTIONS ("|"-joined validator
-#   options: the tests, the seed, the time limit), WORK (folder for files),
+#   options: the tests, the seed, the limits), WORK (folder for files),
 #   STOP (optional: the start of an id the written baseline must hold, a
 #   hang's or a crash's)
 cmake_minimum_required(VERSION 3.25)

@@ -4,8 +4,8 @@
 # test's reproducer replays to the same failure; then that our plug-in
 # passes the same run, and the hostile one.
 #   HOST, EMULATOR ("|"-joined), BROKEN, OURS, PLUGIN_ENV, OPTIONS
-#   ("|"-joined validator options), HANG_TIMEOUT (seconds for the test that
-#   meets the hang), WORK (folder for the reports)
+#   ("|"-joined validator options), HANG_TIMEOUT (a call's limit for the
+#   test that meets the hangs), WORK (folder for the reports)
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 string(REPLACE "|" ";" options "${OPTIONS}")
@@ -50,7 +50,7 @@ endfunction()
 set(broken_report ${WORK}/broken-validation.json)
 set(hang_report ${WORK}/broken-hang-validation.json)
 set(hostile_report ${WORK}/broken-hostile-validation.json)
-# The hang costs a whole time limit: it gets a short one of its own.
+# Each hang costs a call's limit: the test that meets them gets a short one.
 file(REMOVE_RECURSE ${WORK}/reproducers)
 # Named from the folder it runs in, as a person types them: the commands a
 # reproducer's header gives still run from any other folder (below).
@@ -60,7 +60,7 @@ validate(${broken_here} ${broken_report} FALSE ${options}
          --only withheld_suites --only random_messages
          --reproducers reproducers/broken)
 validate(${BROKEN} ${hang_report} FALSE ${options} --only host_quirks
-         --timeout ${HANG_TIMEOUT} --reproducers ${WORK}/reproducers/hang)
+         --hang-timeout ${HANG_TIMEOUT} --reproducers ${WORK}/reproducers/hang)
 # The crash on another plug-in's menu item needs a hostile host.
 validate(${BROKEN} ${hostile_report} FALSE ${options} --only random_messages
          --hostile --reproducers ${WORK}/reproducers/hostile)
@@ -93,7 +93,7 @@ set(expectations
   "broken|random_messages|failed legal|application context(s) pushed and not popped"
   "hostile|random_messages|crashed hostile|\"AI Menu\"/\"AI Go\" with a"
   "hostile|random_messages|crashed hostile|PluginMain(\"AI Menu\", \"AI Go\")"
-  "hang|host_quirks|timed out legal|\"true\" answered as")
+  "hang|host_quirks|hung legal|\"true\" answered as")
 # On Windows the brush and the window an odd choice makes, which shut-down
 # forgets: counted through the plug-in's own calls and the thread's windows.
 # (The window's class and title are checked as its fact below: the JSON
@@ -166,6 +166,24 @@ foreach(want ${wanted_facts})
     string(APPEND problems "\n  no legal finding ${want}")
   endif()
 endforeach()
+# The hang ends its child, not its test: the sessions after it run, and it
+# is a finding like any other, under the message that did not come back.
+file(READ ${hang_report} json)
+string(JSON hang_sessions GET "${json}" tests 0 sessions)
+string(JSON n LENGTH "${json}" tests 0 findings)
+math(EXPR n_last "${n} - 1")
+set(hang_found FALSE)
+foreach(k RANGE ${n_last})
+  string(JSON kind GET "${json}" tests 0 findings ${k} kind)
+  string(JSON subject GET "${json}" tests 0 findings ${k} subject)
+  if(kind STREQUAL "hang" AND subject STREQUAL "\"AI Menu\", \"AI Go\"")
+    set(hang_found TRUE)
+  endif()
+endforeach()
+if(NOT hang_found)
+  string(APPEND problems "\n  host_quirks: no finding hang/\"AI Menu\", "
+         "\"AI Go\" in ${hang_report}")
+endif()
 if(problems)
   message(FATAL_ERROR "the validator missed planted faults:${problems}")
 endif()
@@ -208,7 +226,7 @@ foreach(report ${broken_report} ${hang_report} ${hostile_report})
       file(STRINGS ${script} found REGEX "^# found: ")
       if(found)
         list(APPEND batch ${script})
-      elseif(emulator AND status STREQUAL "timed out")
+      elseif(emulator AND status STREQUAL "hung")
         # Under Wine a hang cannot be ended cleanly: a time limit ends the
         # Wine process, not those it started.
         message(STATUS "not replayed under an emulator: ${name} ${status}")
@@ -220,10 +238,11 @@ foreach(report ${broken_report} ${hang_report} ${hostile_report})
 endforeach()
 list(REMOVE_DUPLICATES batch)
 
-# Under Wine a replay may wait long for the lock: no limit there.
+# Under Wine a replay may wait long for the lock: no limit there. A hang's
+# replay never ends; any other ends well within this.
 set(limit "")
 if(NOT emulator)
-  set(limit TIMEOUT ${HANG_TIMEOUT})
+  set(limit TIMEOUT 10)
 endif()
 set(replayed 0)
 # Counts a replay that met its finding; files one that did not, with the
@@ -282,7 +301,7 @@ foreach(entry ${alone})
                   OUTPUT_VARIABLE out ERROR_VARIABLE err
                   RESULT_VARIABLE result ${limit})
   set(same FALSE)
-  if(status STREQUAL "timed out")
+  if(status STREQUAL "hung")
     if(result MATCHES "timeout")
       set(same TRUE)
     endif()
@@ -341,3 +360,18 @@ if(PLUGIN_ENV AND NOT "$ENV{${PLUGIN_ENV}}" STREQUAL "")
 endif()
 validate(${ours} ${WORK}/our-validation.json TRUE ${options})
 validate(${ours} ${WORK}/our-hostile-validation.json TRUE ${options} --hostile)
+# As many sessions as a plug-in that never hangs: all of them ran.
+file(READ ${WORK}/our-validation.json json)
+string(JSON count LENGTH "${json}" tests)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON name GET "${json}" tests ${i} name)
+  if(name STREQUAL "host_quirks")
+    string(JSON our_sessions GET "${json}" tests ${i} sessions)
+  endif()
+endforeach()
+if(NOT hang_sessions EQUAL our_sessions)
+  message(FATAL_ERROR "host_quirks ran ${hang_sessions} sessions on the "
+    "broken plug-in, which hangs, and ${our_sessions} on ours: the sessions "
+    "after a hang must run")
+endif()

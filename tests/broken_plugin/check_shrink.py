@@ -7,7 +7,8 @@ steps or more) comes down to 5 or fewer, that candidates were replayed many
 to a process, that each shrunk script replays (through the command its header
 prints, and all of them in one process) to the finding it keeps, failing as
 the session failed, and that no single step of it can go: each variant
-without one step, replayed in one process, loses the finding.
+without one step, replayed in one process, loses the finding. Then that a
+crash and a hang each shrink to the same stop in the same message.
 
 usage: check_shrink.py WORK SEED [--session N] -- [EMULATOR...] HOST PLUGIN
 """
@@ -109,6 +110,49 @@ def check_crash(work, program, plugin):
         problems.append("%s did not crash:\n%s%s"
                         % (entry["shrunk"], out.stdout, out.stderr))
     print("the crash: %d of %d steps (%d candidates in %d processes)"
+          % (entry["shrunk_steps"], entry["steps"], entry["replays"],
+             entry["processes"]))
+    return problems
+
+
+def check_hang(work, program, plugin):
+    """The hang "true" answered as 2 meets (host_quirks session 7) shrinks to
+    a hang in the same message, each hanging candidate ending only the child
+    that replayed it; natively its replay still hangs (under Wine a time
+    limit ends the Wine process, not those it started)."""
+    emulated = len(program) > 1
+    folder = os.path.join(work, "shrink-hang")
+    shutil.rmtree(folder, ignore_errors=True)
+    report = os.path.join(work, "shrink-hang.json")
+    run(program + ["validate", "--only", "host_quirks", "--seed", "1",
+                   "--strictness", "5", "--session", "7", "--hang-timeout",
+                   "3" if emulated else "1", "--reproducers", folder,
+                   "--shrink", "--json", report, plugin])
+    test = json.load(open(report))["tests"][0]
+    want = 'hang "AI Menu", "AI Go"'
+    entries = [e for e in test["shrunk_reproducers"] if e["keeps"] == want]
+    if test["status"] != "hung" or not entries:
+        return ["the hang did not shrink to a hang in its message: %s %s"
+                % (test["status"], test["shrunk_reproducers"])]
+    entry = entries[0]
+    problems = []
+    if entry["shrunk_steps"] >= entry["steps"]:
+        problems.append("the hang came down from %d steps to %d"
+                        % (entry["steps"], entry["shrunk_steps"]))
+    found = [line for line in open(entry["shrunk"]).read().split("\n")
+             if line.startswith("# found: ")]
+    if found != ['# found: hang: the replay hung in the message '
+                 '"AI Menu", "AI Go"']:
+        problems.append("%s ends with %s" % (entry["shrunk"], found))
+    if not emulated:
+        try:
+            out = run(program + ["--no-preferences", "--quiet", "--script",
+                                 entry["shrunk"], plugin], timeout=10)
+            problems.append("%s did not hang:\n%s%s"
+                            % (entry["shrunk"], out.stdout, out.stderr))
+        except subprocess.TimeoutExpired:
+            pass
+    print("the hang: %d of %d steps (%d candidates in %d processes)"
           % (entry["shrunk_steps"], entry["steps"], entry["replays"],
              entry["processes"]))
     return problems
@@ -237,6 +281,7 @@ def main():
         print("%d %s replayed" % (len(batch), "shrunk scripts" if expect_shown
                                   else "variants without one step"))
     problems += check_crash(work, program, plugin)
+    problems += check_hang(work, program, plugin)
     if problems:
         sys.exit("shrinking went wrong:\n  " + "\n  ".join(problems))
     for entry in shrunk:

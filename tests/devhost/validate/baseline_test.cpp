@@ -94,7 +94,7 @@ TEST(Baseline, OnlyATestWhoseEveryFindingIsKnownIsKnown) {
       {"life_cycle/hang/x", "slow on purpose", 2},
       {"balance/suite-held/A", "mended since", 3},
       {"fault_sweep/suite-held/A", "not run", 4}};
-  TestResult all = Result("life_cycle", TestStatus::kTimedOut,
+  TestResult all = Result("life_cycle", TestStatus::kHung,
                           {"life_cycle/suite-held/A", "life_cycle/hang/x"});
   ApplyBaseline(baseline, "b.txt", &all);
   EXPECT_EQ(all.status, TestStatus::kKnown);
@@ -119,10 +119,22 @@ TEST(Baseline, OnlyATestWhoseEveryFindingIsKnownIsKnown) {
   ApplyBaseline(baseline, "b.txt", &bare);
   EXPECT_EQ(bare.status, TestStatus::kFailed);
 
-  // Of the tests that ran, what they no longer find; a test not run says
-  // nothing.
+  // A test that ran out of its budget did not run every session: however
+  // known its findings, it does not pass.
+  TestResult cut = Result("fault_sweep", TestStatus::kTimedOut, {});
+  ApplyBaseline(baseline, "b.txt", &cut);
+  EXPECT_EQ(cut.status, TestStatus::kTimedOut);
+  TestResult cutKnown = Result("fault_sweep", TestStatus::kTimedOut,
+                               {"fault_sweep/suite-held/A"});
+  ApplyBaseline(baseline, "b.txt", &cutKnown);
+  EXPECT_EQ(cutKnown.status, TestStatus::kTimedOut);
+  EXPECT_EQ(cutKnown.known.size(), 1u);
+
+  // Of the tests that ran, what they no longer find; a test not run, or cut
+  // short by its budget, says nothing.
   TestResult balance = Result("balance", TestStatus::kPassed, {});
-  std::vector<BaselineEntry> gone = NoLongerFound(baseline, {all, balance});
+  std::vector<BaselineEntry> gone =
+      NoLongerFound(baseline, {all, balance, cut});
   ASSERT_EQ(gone.size(), 1u);
   EXPECT_EQ(gone[0].id, "balance/suite-held/A");
   EXPECT_EQ(gone[0].line, 3);

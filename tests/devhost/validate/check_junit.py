@@ -20,15 +20,16 @@ EXPECTED = [
     ("load", None, None),
     ("withheld_suites", Failure, "withheld"),
     ("random_messages", Error, "ended by"),
-    ("host_quirks", Error, "no end within"),
+    ("host_quirks", Error, "did not come back within"),
 ]
 
 
 def main(argv):
     *emulator, host, plugin, report = argv[1:]
     # The crash on another plug-in's menu item needs a hostile host.
-    command = [*emulator, host, "validate", "--seed", "1", "--timeout", "10",
-               "--hostile", "--junit", report, plugin]
+    # Each hang costs a call's limit: a short one.
+    command = [*emulator, host, "validate", "--seed", "1", "--hang-timeout",
+               "1", "--hostile", "--junit", report, plugin]
     for name, _, _ in EXPECTED:
         command[-1:-1] = ["--only", name]
     run = subprocess.run(command, capture_output=True, text=True, errors="replace")

@@ -1,8 +1,10 @@
 // A test's result from its children's reports: each session once, in order,
-// whichever child ran it; a hang ends the test where a serial run would end
-// it; a crash in a session run only for later ones is not a crash of its own.
+// whichever child ran it; a hang is a finding and the sessions after it
+// count; the budget running out is no finding; a crash in a session run
+// only for later ones is not a crash of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,21 @@ ChildRun Child(std::vector<SessionOutcome> sessions,
   return run;
 }
 
+// A child its watchdog ended in its last session, handling `message`.
+ChildRun HungChild(std::vector<SessionOutcome> sessions,
+                   const char* message = "PluginMain(\"AI Menu\", \"AI Go\")") {
+  ChildRun run = Child(std::move(sessions));
+  run.outcome.code = 124;
+  run.report.finished = false;
+  run.report.hung = true;
+  run.report.lastMessage = message;
+  return run;
+}
+
+bool Has(const std::vector<std::string>& ids, const std::string& id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
 SessionOutcome Unended(long number, bool quiet = false) {
   SessionOutcome s = Ended(number, nullptr, quiet);
   s.ended = false;
@@ -48,13 +65,16 @@ SessionOutcome Unended(long number, bool quiet = false) {
   return s;
 }
 
-TestResult Conclude(std::vector<std::vector<ChildRun>> parts) {
+TestResult Conclude(std::vector<std::vector<ChildRun>> parts,
+                    double hangSeconds = 10) {
   TestRun run;
   run.test = FindValidationTest("fault_sweep");
   for (size_t k = 0; k < parts.size(); ++k)
     run.parts.push_back({parts[k], false});
   ValidateOptions options;
   options.plugin = "plugin";
+  options.timeoutSeconds = 30;
+  options.hangSeconds = hangSeconds;
   return Conclude(run, options);
 }
 
@@ -77,18 +97,84 @@ TEST(Conclude, PartsComeToWhatOneChildComesTo) {
   }
 }
 
-TEST(Conclude, AHangEndsTheTestThoughAnotherPartRanOn) {
-  TestResult r =
-      Conclude({{Child({Ended(1, "a"), Unended(3)}, ChildOutcome::kTimedOut)},
+TEST(Conclude, AHangIsAFindingAndTheSessionsAfterItCount) {
+  // Session 3 hangs in the middle of part 0, which goes on in a fresh child
+  // (session 1 again, quietly, for what later ones need); serially, or
+  // with part 1 beside it.
+  TestResult serial =
+      Conclude({{HungChild({Ended(1, "a"), Ended(2), Unended(3)}),
+                 Child({Ended(1, "a", true), Ended(4, "late"), Ended(5)})}});
+  TestResult split =
+      Conclude({{HungChild({Ended(1, "a"), Unended(3)}),
+                 Child({Ended(1, "a", true), Ended(5)})},
                 {Child({Ended(1, "a", true), Ended(2), Ended(4, "late")})}});
+  for (const TestResult* r : {&serial, &split}) {
+    EXPECT_EQ(r->status, TestStatus::kHung);
+    EXPECT_EQ(r->sessions, 5);
+    EXPECT_EQ(r->message, "PluginMain(\"AI Menu\", \"AI Go\")");
+    EXPECT_NE(r->reason.find("did not come back within 10 s (--hang-timeout) "
+                             "in session 3 "),
+              std::string::npos)
+        << r->reason;
+    EXPECT_NE(r->reason.find("before that: session 1: a"), std::string::npos)
+        << r->reason;
+    EXPECT_NE(r->reason.find("late"), std::string::npos) << r->reason;
+    EXPECT_TRUE(Has(r->ids, "fault_sweep/hang/\"AI Menu\", \"AI Go\""));
+    // In the findings like any other, after those of the sessions.
+    ASSERT_EQ(r->findings.size(), 3u);
+    EXPECT_EQ(r->findings[2].kind, "hang");
+    EXPECT_EQ(r->findings[2].subject, "\"AI Menu\", \"AI Go\"");
+    EXPECT_NE(r->reproduce.find(" --session 3 "), std::string::npos);
+    EXPECT_EQ(r->reproduce.find("--hang-timeout"), std::string::npos);
+  }
+  // The watchdog's exit code names the hang though its line was lost.
+  ChildRun lineLost = HungChild({Ended(1), Unended(2)});
+  lineLost.report.hung = false;
+  EXPECT_EQ(Conclude({{lineLost}}).status, TestStatus::kHung);
+  // Found with a shorter limit than the default, it is met again with it.
+  TestResult shorter = Conclude({{HungChild({Ended(1), Unended(2)})}}, 0.5);
+  EXPECT_NE(shorter.reproduce.find(" --hang-timeout 0.5 "), std::string::npos)
+      << shorter.reproduce;
+}
+
+TEST(Conclude, RunningOutOfTheBudgetIsNoFinding) {
+  // Part 0 hangs in session 3 and goes on; the budget then runs out in
+  // session 7 and leaves part 1 in session 4, each in a message.
+  auto outOfTime = [](std::vector<SessionOutcome> sessions) {
+    ChildRun run = Child(std::move(sessions), ChildOutcome::kTimedOut);
+    run.report.lastMessage = "PluginMain(\"AI Menu\", \"AI Update\")";
+    return run;
+  };
+  TestResult r =
+      Conclude({{HungChild({Ended(1, "a"), Unended(3)}),
+                 outOfTime({Ended(1, "a", true), Ended(5), Unended(7)})},
+                {outOfTime({Ended(1, "a", true), Ended(2, "b"), Unended(4)})}});
   EXPECT_EQ(r.status, TestStatus::kTimedOut);
-  EXPECT_EQ(r.sessions, 3);  // 1, 2 and the one that hung
-  ASSERT_EQ(r.findings.size(), 1u);
-  EXPECT_NE(r.reason.find("stopped in session 3"), std::string::npos)
+  EXPECT_TRUE(Fails(r.status));
+  EXPECT_EQ(r.sessions, 4);  // 1, 2, 5 and the one that hung; 4 and 7 cut
+  EXPECT_EQ(r.reason.rfind("the test's time budget of 30 s (--timeout) ran "
+                           "out in session 4 ",
+                           0),
+            0u)
       << r.reason;
-  EXPECT_NE(r.reason.find("before that: session 1: a"), std::string::npos)
+  EXPECT_NE(r.reason.find(" with 4 sessions run"), std::string::npos)
       << r.reason;
-  EXPECT_EQ(r.reason.find("late"), std::string::npos) << r.reason;
+  // What the sessions that ran found is still said, and still a finding.
+  EXPECT_NE(r.reason.find("within 10 s (--hang-timeout) in session 3"),
+            std::string::npos)
+      << r.reason;
+  EXPECT_EQ(r.ids, std::vector<std::string>{
+                       "fault_sweep/hang/\"AI Menu\", \"AI Go\""});
+  ASSERT_EQ(r.findings.size(), 3u);  // a, b and the hang
+
+  // Nothing found before it: still not a pass, and no id at all.
+  TestResult quiet = Conclude(
+      {{Child({Ended(1), Ended(2), Unended(3)}, ChildOutcome::kTimedOut)}});
+  EXPECT_EQ(quiet.status, TestStatus::kTimedOut);
+  EXPECT_TRUE(quiet.ids.empty());
+  EXPECT_TRUE(quiet.findings.empty());
+  EXPECT_EQ(quiet.sessions, 2);
+  EXPECT_NE(quiet.reproduce.find("--only fault_sweep"), std::string::npos);
 }
 
 TEST(Conclude, ACrashInASessionRunForLaterOnesIsNotACrashOfItsOwn) {

@@ -43,7 +43,8 @@ TEST(JUnitReport, TextBecomesXmlAReaderTakes) {
 }
 
 TEST(JUnitReport, EachStatusIsItsOwnOutcome) {
-  TestResult passed, failed = Failed("broke"), crashed, hung, skipped;
+  TestResult passed, failed = Failed("broke"), crashed, hung, outOfTime,
+                     skipped;
   passed.name = "load";
   passed.status = TestStatus::kPassed;
   crashed.name = "random_messages";
@@ -51,14 +52,18 @@ TEST(JUnitReport, EachStatusIsItsOwnOutcome) {
   crashed.reason = "ended by signal 11";
   crashed.reproduce = "quaso-devhost validate --only random_messages x.so";
   hung.name = "host_quirks";
-  hung.status = TestStatus::kTimedOut;
-  hung.reason = "no end within 30 s";
+  hung.status = TestStatus::kHung;
+  hung.reason = "a call into the plug-in did not come back within 10 s";
+  outOfTime.name = "fault_sweep";
+  outOfTime.status = TestStatus::kTimedOut;
+  outOfTime.reason = "the test's time budget of 30 s (--timeout) ran out";
   skipped.name = "life_cycle";
   skipped.status = TestStatus::kSkipped;
   skipped.reason = "the plug-in did not pass the load test";
-  std::string xml = JUnitReport(ReportHeader{"p.so", 1, 5, 30},
-                                {passed, failed, crashed, hung, skipped});
-  EXPECT_NE(xml.find("tests=\"5\" failures=\"1\" errors=\"2\" skipped=\"1\""),
+  std::string xml =
+      JUnitReport(ReportHeader{"p.so", 1, 5, 30},
+                  {passed, failed, crashed, hung, outOfTime, skipped});
+  EXPECT_NE(xml.find("tests=\"6\" failures=\"1\" errors=\"3\" skipped=\"1\""),
             std::string::npos)
       << xml;
   EXPECT_NE(xml.find("<error type=\"crashed\" message=\"ended by signal 11\">"
@@ -67,9 +72,12 @@ TEST(JUnitReport, EachStatusIsItsOwnOutcome) {
                      "validate --only random_messages x.so&#10;</error>"),
             std::string::npos)
       << xml;
-  EXPECT_NE(
-      xml.find("<error type=\"timed out\" message=\"no end within 30 s\">"),
-      std::string::npos);
+  EXPECT_NE(xml.find("<error type=\"hung\" message=\"a call into the "
+                     "plug-in did not come back within 10 s\">"),
+            std::string::npos);
+  EXPECT_NE(xml.find("<error type=\"timed out\" message=\"the test's time "
+                     "budget of 30 s (--timeout) ran out\">"),
+            std::string::npos);
   EXPECT_NE(xml.find("<skipped message=\"the plug-in did not pass the load "
                      "test\"/>"),
             std::string::npos);

@@ -73,10 +73,36 @@ TEST(ValidateOptions, DefaultsWhenNotGiven) {
   std::string error;
   ASSERT_TRUE(Parse({"plugin.so"}, &o, &error)) << error;
   EXPECT_EQ(o.strictness, 5);
-  EXPECT_EQ(o.timeoutSeconds, 30);
+  EXPECT_EQ(o.timeoutSeconds, 300);
+  EXPECT_EQ(o.hangSeconds, 10);
   EXPECT_EQ(o.session, 0);
   EXPECT_TRUE(o.only.empty());
   EXPECT_LT(o.seed, 1000000u);  // from the clock
+}
+
+// The budget grows with the sessions the strictness asks for; one given
+// wins, and a call's limit stays well inside it.
+TEST(ValidateOptions, TheBudgetAndACallsLimit) {
+  struct Case {
+    std::vector<std::string> args;
+    double budget, hang;
+  } cases[] = {
+      {{"--strictness", "1"}, 60, 10},
+      {{"--strictness", "10"}, 600, 10},
+      {{"--strictness", "10", "--timeout", "40"}, 40, 10},
+      {{"--timeout", "5"}, 5, 2.5},
+      {{"--hang-timeout", "2.5"}, 300, 2.5},
+      {{"--timeout", "5", "--hang-timeout", "4"}, 5, 4},
+  };
+  for (const Case& c : cases) {
+    ValidateOptions o;
+    std::string error;
+    std::vector<std::string> args = c.args;
+    args.push_back("p.so");
+    ASSERT_TRUE(Parse(args, &o, &error)) << error;
+    EXPECT_EQ(o.timeoutSeconds, c.budget) << args[1];
+    EXPECT_EQ(o.hangSeconds, c.hang) << args[1];
+  }
 }
 
 TEST(ValidateOptions, EachMistakeIsNamed) {
@@ -94,6 +120,11 @@ TEST(ValidateOptions, EachMistakeIsNamed) {
       {{"--timeout", "0", "p"}, "--timeout needs seconds above 0, not \"0\""},
       {{"--timeout", "nan", "p"},
        "--timeout needs seconds above 0, not \"nan\""},
+      {{"--hang-timeout", "0", "p"},
+       "--hang-timeout needs seconds above 0, not \"0\""},
+      {{"--timeout", "5", "--hang-timeout", "5", "p"},
+       "--hang-timeout 5 is not shorter than the test's budget (--timeout 5): "
+       "no hang could be named; give a shorter one"},
       {{"--session", "0", "p"},
        "--session needs a session number from 1, not \"0\""},
       {{"p", "--only"}, "--only needs a test name (see --list)"},
@@ -114,8 +145,9 @@ TEST(ValidateOptions, EachMistakeIsNamed) {
 
 TEST(ValidateOptions, UsageNamesEveryOption) {
   std::string usage = ValidateUsage();
-  for (const char* option : {"--list", "--only", "--seed", "--strictness",
-                             "--json", "--timeout", "--session", "PLUGIN"})
+  for (const char* option :
+       {"--list", "--only", "--seed", "--strictness", "--json", "--timeout",
+        "--hang-timeout", "--session", "PLUGIN"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(usage.find("--child"), std::string::npos);
 }

@@ -1,4 +1,4 @@
-#include "devhost/validate/shrink_watchdog.h"
+#include "devhost/validate/watchdog.h"
 
 #include <stdlib.h>
 
@@ -6,7 +6,6 @@
 #include <chrono>
 #include <string>
 
-#include "devhost/validate/shrink_batch.h"
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -17,10 +16,11 @@
 
 namespace {
 
-std::atomic<long long> gSince{-1};  // ms the candidate began, -1: none
-std::atomic<size_t> gCandidate{0};
+std::atomic<long long> gSince{-1};  // ms the call began, -1: none
+std::atomic<long> gWhat{0};
 double gSeconds = 0;
 FILE* gProgress = nullptr;
+HangLineFor gLine = nullptr;
 
 long long Now() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -48,7 +48,7 @@ void Watch() {
     Sleep50();
     long long since = gSince.load();
     if (since < 0 || Now() - since <= gSeconds * 1000) continue;
-    std::string line = HangLine(gCandidate.load());
+    std::string line = gLine(gWhat.load());
     fputs(line.c_str(), gProgress);
     fflush(gProgress);
     EndHung();
@@ -64,9 +64,10 @@ DWORD WINAPI WatchThread(void*) {
 
 }  // namespace
 
-void StartWatchdog(double seconds, FILE* progress) {
+void StartWatchdog(double seconds, FILE* progress, HangLineFor line) {
   gSeconds = seconds;
   gProgress = progress;
+  gLine = line;
 #ifdef _WIN32
   HANDLE thread = CreateThread(nullptr, 0, WatchThread, nullptr, 0, nullptr);
   if (thread) CloseHandle(thread);
@@ -75,8 +76,8 @@ void StartWatchdog(double seconds, FILE* progress) {
 #endif
 }
 
-void WatchCandidate(size_t candidate) {
-  gCandidate = candidate;
+void WatchCall(long what) {
+  gWhat = what;
   gSince = Now();
 }
 
