@@ -29,8 +29,8 @@ namespace {
 // Where the child was when it stopped.
 std::string Where(const ProgressReport& report) {
   if (report.lastSession == 0) return "before its first session";
-  std::string where = "in session " + std::to_string(report.lastSession) +
-                      " (" + report.lastDescription + ")";
+  std::string where =
+      "in session " + report.lastName + " (" + report.lastDescription + ")";
   if (!report.lastStep.empty()) where += ", at " + report.lastStep;
   return where;
 }
@@ -126,6 +126,7 @@ TestResult Conclude(const TestRun& run, const ValidateOptions& options) {
   }
   result.sessions = static_cast<long>(sessions.size());
   long session = 0;
+  std::string name;  // the session's
   if (notStarted) {
     result.status = TestStatus::kFailed;
     result.reason = notStarted->outcome.detail;
@@ -135,10 +136,12 @@ TestResult Conclude(const TestRun& run, const ValidateOptions& options) {
     result.kind = all.kind();
     result.lastCalls = all.calls();
     session = all.failedSession();
+    name = all.failedName();
   } else {
     const ChildRun& first = *stops.front();
     const ProgressReport& report = first.report;
     session = report.lastSession;
+    name = report.lastName;
     result.kind = report.lastHostile.empty() ? "legal" : "hostile";
     result.message = report.lastMessage;
     result.lastCalls = report.lastCalls;
@@ -163,12 +166,11 @@ TestResult Conclude(const TestRun& run, const ValidateOptions& options) {
     for (size_t i = 1; i < stops.size(); ++i) {
       const ProgressReport& more = stops[i]->report;
       if (stops[i]->outcome.kind == ChildOutcome::kTimedOut)
-        timedOut =
-            "; session " + std::to_string(more.lastSession) + " timed out";
+        timedOut = "; session " + more.lastName + " timed out";
       else
-        crashes.push_back(
-            std::to_string(more.lastSession) +
-            (more.lastHostile.empty() ? " (legal)" : " (hostile)"));
+        crashes.push_back(more.lastName + (more.lastHostile.empty()
+                                               ? " (legal)"
+                                               : " (hostile)"));
     }
     if (!crashes.empty()) {
       std::string some;
@@ -187,15 +189,21 @@ TestResult Conclude(const TestRun& run, const ValidateOptions& options) {
       result.reason += "; " + after.reason();
   }
   for (const ChildRun* stop : stops) AddStopId(&result, *stop);
-  if (!options.reproducers.empty() && session) {
-    std::string path = ReproducerPath(options.reproducers, test.name, session);
+  result.session = name;
+  if (!options.reproducers.empty() && !name.empty()) {
+    std::string path = ReproducerPath(options.reproducers, name);
     if (FILE* f = fopen(path.c_str(), "r")) {
       fclose(f);
       result.reproducer = path;
     }
   }
   if (Fails(result.status))
-    result.reproduce = RerunCommand(options, test.name, session);
+    result.reproduce = RerunCommand(options, test.name, name);
   ShrinkReproducers(options, &result);
+  for (ShrunkReproducer& shrunk : result.shrunk) {
+    if (shrunk.path == result.reproducer) shrunk.session = name;
+    for (const SessionOutcome* s : sessions)
+      if (s->reproducer == shrunk.path) shrunk.session = s->name;
+  }
   return result;
 }

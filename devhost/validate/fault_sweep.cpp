@@ -3,19 +3,28 @@
 #include <string>
 
 #include "devhost/validate/catalogue.h"
+#include "devhost/validate/session_name.h"
 #include "devhost/validate/standard_session.h"
 
 namespace {
 
 struct Variant {
+  const char* key;  // begins the names of its sessions; may be empty
   const char* name;
   std::function<void(SessionRun&)> body;
 };
 
+// Persistence, operation#nth and code: what the session fails, which
+// stays the same when the sweep gains or loses calls.
+std::string Name(const Variant& variant, const std::string& rest) {
+  return *variant.key ? std::string(variant.key) + "/" + rest : rest;
+}
+
 void Sweep(SessionHarness& harness, const Variant& variant) {
   std::vector<HostCall> calls;
   bool clean =
-      harness.Baseline(std::string(variant.name) + ", counting its host calls",
+      harness.Baseline(Name(variant, "count"),
+                       std::string(variant.name) + ", counting its host calls",
                        [&](SessionRun& run) {
                          variant.body(run);
                          calls = HostCalls(run.host.trace());
@@ -38,7 +47,12 @@ void Sweep(SessionHarness& harness, const Variant& variant) {
             std::string(variant.name) + ": fail call " + std::to_string(n + 1) +
             " (" + call.operation + " #" + std::to_string(call.nth) + ") " +
             (persistent ? "persistently" : "once") + " with " + code.name;
-        harness.Session(what, variant.body, [&](SessionRun& run) {
+        std::string name = Name(
+            variant,
+            SessionName({persistent ? "from" : "once",
+                         call.operation + "#" + std::to_string(call.nth)}) +
+                "/" + CodePart(code.code));
+        harness.Session(name, what, variant.body, [&](SessionRun& run) {
           run.Fail(call.operation, call.nth, code.code, persistent);
         });
       }
@@ -49,12 +63,13 @@ void Sweep(SessionHarness& harness, const Variant& variant) {
 }  // namespace
 
 void TestFaultSweep(SessionHarness& harness) {
-  Sweep(harness,
-        {"standard session", [](SessionRun& run) { StandardSession(run); }});
+  Sweep(harness, {"", "standard session",
+                  [](SessionRun& run) { StandardSession(run); }});
   if (harness.strictness() >= 7)
-    Sweep(harness, {"standard session with reloads", [](SessionRun& run) {
-                      StandardSession(run, [&](MessageKind, bool before) {
-                        if (!before) run.UnloadReload();
-                      });
-                    }});
+    Sweep(harness,
+          {"reloads", "standard session with reloads", [](SessionRun& run) {
+             StandardSession(run, [&](MessageKind, bool before) {
+               if (!before) run.UnloadReload();
+             });
+           }});
 }

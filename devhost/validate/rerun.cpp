@@ -3,18 +3,19 @@
 #include <vector>
 
 #include "devhost/validate/process.h"
+#include "devhost/validate/session_name.h"
 
 std::string RerunCommand(const ValidateOptions& options,
-                         const std::string& test, long session) {
+                         const std::string& test, const std::string& session) {
   std::vector<std::string> args = {
       SelfPath(),     "validate",
       "--only",       test,
       "--seed",       std::to_string(options.seed),
       "--strictness", std::to_string(options.strictness)};
   if (options.hostile) args.push_back("--hostile");
-  if (session) {
+  if (!session.empty()) {
     args.push_back("--session");
-    args.push_back(std::to_string(session));
+    args.push_back(session);
   }
   args.push_back(options.plugin);
   return ShellCommand(args);
@@ -26,7 +27,6 @@ std::string ReplayCommand(const ValidateOptions& options,
       {SelfPath(), "--no-preferences", "--script", reproducer, options.plugin});
 }
 
-std::string ReproducerPath(const std::string& dir, const std::string& test,
-                           long session) {
-  return dir + "/" + test + "-session-" + std::to_string(session) + ".txt";
+std::string ReproducerPath(const std::string& dir, const std::string& session) {
+  return dir + "/" + SessionFileName(session) + ".txt";
 }
