@@ -169,10 +169,16 @@ std::string BaselineText(const std::vector<TestResult>& results,
       auto was =
           std::find_if(known.begin(), known.end(),
                        [&](const BaselineEntry& e) { return e.id == id; });
+      // The session that showed it, so the person can run it again.
+      std::string where;
+      for (const ReportedFinding& f : r.findings)
+        if (where.empty() && !f.session.empty() &&
+            FindingId(r.name, f.kind, f.subject) == id)
+          where = " in session " + f.session;
       out += id + "  " +
              (was != known.end() ? was->reason
                                  : "found by seed " + std::to_string(seed) +
-                                       "; say why it is accepted") +
+                                       where + "; say why it is accepted") +
              "\n";
     }
   return out;

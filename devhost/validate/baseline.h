@@ -38,7 +38,8 @@ bool ParseBaselineLine(const std::string& line, BaselineEntry* entry,
 bool ReadBaseline(const std::string& file, std::vector<BaselineEntry>* out,
                   std::string* error);
 // The file --write-baseline makes: every finding of the run, with the
-// reason `known` gives it or one for the person to write.
+// reason `known` gives it or one for the person to write (naming the seed
+// and the session that found it).
 std::string BaselineText(const std::vector<TestResult>& results,
                          const std::vector<BaselineEntry>& known,
                          const std::string& plugin, unsigned long long seed);

@@ -38,8 +38,8 @@ namespace {
 // Where the child was when it stopped.
 std::string Where(const ProgressReport& report) {
   if (report.lastSession == 0) return "before its first session";
-  std::string where = "in session " + std::to_string(report.lastSession) +
-                      " (" + report.lastDescription + ")";
+  std::string where =
+      "in session " + report.lastName + " (" + report.lastDescription + ")";
   if (!report.lastStep.empty()) where += ", at " + report.lastStep;
   return where;
 }
@@ -168,7 +168,8 @@ TestResult Conclude(const TestRun& run, const ValidateOptions& options) {
       continue;
     cut.push_back(number);
     if (!options.reproducers.empty())
-      remove(ReproducerPath(options.reproducers, test.name, number).c_str());
+      remove(
+          ReproducerPath(options.reproducers, child->report.lastName).c_str());
   }
   std::vector<const SessionOutcome*> sessions;
   for (const auto& [number, s] : byNumber)
@@ -192,6 +193,7 @@ TestResult Conclude(const TestRun& run, const ValidateOptions& options) {
   }
   result.sessions = static_cast<long>(sessions.size());
   long session = 0;
+  std::string name;  // the session's
   if (notStarted) {
     result.status = TestStatus::kFailed;
     result.reason = notStarted->outcome.detail;
@@ -201,10 +203,12 @@ TestResult Conclude(const TestRun& run, const ValidateOptions& options) {
     result.kind = all.kind();
     result.lastCalls = all.calls();
     session = all.failedSession();
+    name = all.failedName();
   } else {
     const ChildRun& first = *stops.front();
     const ProgressReport& report = first.report;
     session = report.lastSession;
+    name = report.lastName;
     result.kind = report.lastHostile.empty() ? "legal" : "hostile";
     result.message = report.lastMessage;
     result.lastCalls = report.lastCalls;
@@ -228,7 +232,7 @@ TestResult Conclude(const TestRun& run, const ValidateOptions& options) {
     for (size_t i = 1; i < stops.size(); ++i) {
       const ProgressReport& more = stops[i]->report;
       (Hung(*stops[i]) ? hangs : crashes)
-          .push_back(std::to_string(more.lastSession) +
+          .push_back(more.lastName +
                      (more.lastHostile.empty() ? " (legal)" : " (hostile)"));
     }
     if (!crashes.empty())
@@ -249,15 +253,21 @@ TestResult Conclude(const TestRun& run, const ValidateOptions& options) {
         OutOfTime(outOfTime.front()->report, result.sessions, options) +
         (found.empty() ? "" : "; in the sessions that ran: " + found);
   }
-  if (!options.reproducers.empty() && session) {
-    std::string path = ReproducerPath(options.reproducers, test.name, session);
+  result.session = name;
+  if (!options.reproducers.empty() && !name.empty()) {
+    std::string path = ReproducerPath(options.reproducers, name);
     if (FILE* f = fopen(path.c_str(), "r")) {
       fclose(f);
       result.reproducer = path;
     }
   }
   if (Fails(result.status))
-    result.reproduce = RerunCommand(options, test.name, session);
+    result.reproduce = RerunCommand(options, test.name, name);
   ShrinkReproducers(options, &result);
+  for (ShrunkReproducer& shrunk : result.shrunk) {
+    if (shrunk.path == result.reproducer) shrunk.session = name;
+    for (const SessionOutcome* s : sessions)
+      if (s->reproducer == shrunk.path) shrunk.session = s->name;
+  }
   return result;
 }

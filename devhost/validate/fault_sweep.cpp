@@ -8,6 +8,7 @@
 #include "devhost/core/failures.h"
 #include "devhost/validate/catalogue.h"
 #include "devhost/validate/failure_paths.h"
+#include "devhost/validate/session_name.h"
 #include "devhost/validate/standard_session.h"
 
 namespace {
@@ -15,9 +16,20 @@ namespace {
 using Body = std::function<void(SessionRun&)>;
 
 struct Variant {
+  const char* key;  // begins the names of its sessions; may be empty
   const char* name;
   Body body;
 };
+
+// Names say what a session fails (persistence, operation#nth, code), which
+// stays the same when the sweep gains or loses calls.
+std::string Name(const Variant& variant, const std::string& rest) {
+  return *variant.key ? std::string(variant.key) + "/" + rest : rest;
+}
+
+std::string CallPart(const HostCall& call) {
+  return NamePart(call.operation + "#" + std::to_string(call.nth));
+}
 
 size_t CodesFor(const SessionHarness& harness, const std::string& operation) {
   // A null answer is null whatever code stood for it.
@@ -26,14 +38,17 @@ size_t CodesFor(const SessionHarness& harness, const std::string& operation) {
 }
 
 // Fails `call` with each code, once and from then on, after `before` (the
-// failure that led to it, or nothing).
+// failure that led to it, or nothing); `path` begins the names.
 void FailEach(SessionHarness& harness, const Variant& variant,
-              const std::string& what, const HostCall& call,
+              const std::string& path, const std::string& what,
+              const HostCall& call,
               const std::function<void(SessionRun&)>& before) {
   for (size_t c = 0; c < CodesFor(harness, call.operation); ++c) {
     const FailureCode& code = FailureCodes()[c];
     for (bool persistent : {false, true}) {
       harness.Session(
+          Name(variant, path + (persistent ? "from/" : "once/") +
+                            CallPart(call) + "/" + CodePart(code.code)),
           std::string(variant.name) + ": " + what + " " +
               (persistent ? "persistently" : "once") + " with " + code.name,
           variant.body, [&](SessionRun& run) {
@@ -56,7 +71,8 @@ void Sweep(SessionHarness& harness, const Variant& variant,
            const std::vector<size_t>* chosen, std::set<std::string>* covered) {
   std::vector<HostCall> calls;
   bool clean =
-      harness.Baseline(std::string(variant.name) + ", counting its host calls",
+      harness.Baseline(Name(variant, "count"),
+                       std::string(variant.name) + ", counting its host calls",
                        [&](SessionRun& run) {
                          variant.body(run);
                          calls = HostCalls(run.host.trace());
@@ -72,7 +88,7 @@ void Sweep(SessionHarness& harness, const Variant& variant,
     // answered yes or no cannot fail, only lie, and host_quirks tries the
     // answers a host may truly give.
     if (LegalToFail(calls[n].operation))
-      FailEach(harness, variant, "fail " + CallName(n, calls[n]), calls[n],
+      FailEach(harness, variant, "", "fail " + CallName(n, calls[n]), calls[n],
                nullptr);
   }
   // A failure leads the plug-in where the counted session never went (an
@@ -87,8 +103,10 @@ void Sweep(SessionHarness& harness, const Variant& variant,
     };
     std::string what =
         "fail " + CallName(n, calls[n]) + " once with " + code.name;
+    std::string path = "path/" + CallPart(calls[n]) + "/";
     std::vector<HostCall> led;
-    harness.Baseline(std::string(variant.name) + ": " + what +
+    harness.Baseline(Name(variant, path + "count"),
+                     std::string(variant.name) + ": " + what +
                          ", noting the calls it leads to",
                      [&](SessionRun& run) {
                        first(run);
@@ -101,8 +119,8 @@ void Sweep(SessionHarness& harness, const Variant& variant,
       if (covered->count(call.operation) || !LegalToFail(call.operation))
         continue;
       met.insert(call.operation);
-      FailEach(harness, variant, what + ", then " + CallName(i, call), call,
-               first);
+      FailEach(harness, variant, path + "then/",
+               what + ", then " + CallName(i, call), call, first);
     }
     covered->insert(met.begin(), met.end());
   }
@@ -121,7 +139,7 @@ void UnloadUnderWindows(SessionRun& run, MessageKind kind, bool before) {
 void TestFaultSweep(SessionHarness& harness) {
   std::set<std::string> covered;
   Sweep(harness,
-        {"standard session",
+        {"", "standard session",
          [](SessionRun& run) {
            StandardSession(run, [&](MessageKind kind, bool before) {
              UnloadUnderWindows(run, kind, before);
@@ -132,7 +150,7 @@ void TestFaultSweep(SessionHarness& harness) {
   // calls are swept; the procedures the user's actions run are swept here.
   std::vector<size_t> actions;
   Sweep(harness,
-        {"the windows' lives",
+        {"lives", "the windows' lives",
          [&](SessionRun& run) {
            actions.clear();
            size_t before = 0;
@@ -150,7 +168,7 @@ void TestFaultSweep(SessionHarness& harness) {
         &actions, &covered);
   if (harness.strictness() >= 7)
     Sweep(harness,
-          {"standard session with reloads",
+          {"reloads", "standard session with reloads",
            [](SessionRun& run) {
              StandardSession(run, [&](MessageKind, bool before) {
                if (!before) run.UnloadReload();

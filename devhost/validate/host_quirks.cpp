@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "devhost/validate/catalogue.h"
+#include "devhost/validate/session_name.h"
 #include "devhost/validate/standard_session.h"
 
 namespace {
@@ -51,7 +52,8 @@ void TestHostQuirks(SessionHarness& harness) {
   Reads reads;
   std::string lastSuite;
   bool clean = harness.Baseline(
-      "the standard session, noting what it reads", [&](SessionRun& run) {
+      "reads", "the standard session, noting what it reads",
+      [&](SessionRun& run) {
         StandardSession(run);
         auto acquired = run.host.trace().Calls("SpAcquireSuite");
         if (!acquired.empty())
@@ -61,7 +63,8 @@ void TestHostQuirks(SessionHarness& harness) {
   if (!clean) return;
   // A plug-in that mishandles the failure is told so, and the quirks are
   // still tried.
-  harness.Baseline("the standard session with \"" + lastSuite +
+  harness.Baseline("reads/about-without-suite",
+                   "the standard session with \"" + lastSuite +
                        "\" missing from About, noting what it reads",
                    [&](SessionRun& run) {
                      SessionWithFailure(run, lastSuite);
@@ -75,6 +78,7 @@ void TestHostQuirks(SessionHarness& harness) {
         {"seeded", static_cast<unsigned char>(harness.seed() * 131 + 7)});
   for (const auto& [name, fill] : fills)
     harness.Session(
+        SessionName({"fill", name}),
         "new blocks filled with " + name + " bytes",
         [&](SessionRun& run) { SessionWithFailure(run, lastSuite); },
         [fill = fill](SessionRun& run) {
@@ -84,6 +88,7 @@ void TestHostQuirks(SessionHarness& harness) {
 
   for (HostBoolean truth : {2, 256, -1, INT32_MIN})
     harness.Session(
+        SessionName({"true", std::to_string(truth)}),
         "\"true\" answered as " + std::to_string(truth),
         [&](SessionRun& run) { SessionWithFailure(run, lastSuite); },
         [truth](SessionRun& run) {
@@ -96,6 +101,7 @@ void TestHostQuirks(SessionHarness& harness) {
   // entries longer than any buffer.
   for (int variant = 0; variant < 2; ++variant) {
     harness.Session(
+        variant == 0 ? "stored/largest" : "stored/smallest",
         variant == 0 ? "stored values at their longest and largest"
                      : "stored values at their smallest, lists of long entries",
         [&](SessionRun& run) { SessionWithFailure(run, lastSuite); },

@@ -16,12 +16,13 @@ void Expect(SessionRun& run, const char* what, HostError result) {
 }  // namespace
 
 void TestLifeCycle(SessionHarness& harness) {
-  harness.Session("cold start-up and shut-down", [](SessionRun& run) {
+  harness.Session("cold", "cold start-up and shut-down", [](SessionRun& run) {
     Expect(run, "Startup", run.Startup());
     Expect(run, "Shutdown", run.Shutdown());
   });
   int warm = 2 + harness.strictness() / 3;
   harness.Session(
+      "warm",
       "start-up and shut-down " + std::to_string(warm) + " times in one load",
       [warm](SessionRun& run) {
         for (int i = 0; i < warm; ++i) {
@@ -29,28 +30,29 @@ void TestLifeCycle(SessionHarness& harness) {
           Expect(run, "Shutdown", run.Shutdown());
         }
       });
-  harness.Session("the standard session twice in one load",
+  harness.Session("standard-twice", "the standard session twice in one load",
                   [](SessionRun& run) {
                     StandardSession(run);
                     StandardSession(run);
                   });
-  harness.Session("the standard session, then again after a fresh load",
-                  [](SessionRun& run) {
-                    StandardSession(run);
-                    run.Step(
-                        "\"SP Access\"/\"Unload\", then the library "
-                        "loaded afresh");
-                    run.Record(BuildStep("unload", {}));
-                    run.Record(BuildStep("load", {}));
-                    if (!run.session.UnloadLibrary() || !run.Load()) {
-                      run.Problem(run.session.path(),
-                                  "could not load the plug-in again: " +
-                                      run.session.error());
-                      return;
-                    }
-                    StandardSession(run);
-                  });
-  harness.Session("unload and reload between every message",
+  harness.Session(
+      "fresh-load", "the standard session, then again after a fresh load",
+      [](SessionRun& run) {
+        StandardSession(run);
+        run.Step(
+            "\"SP Access\"/\"Unload\", then the library "
+            "loaded afresh");
+        run.Record(BuildStep("unload", {}));
+        run.Record(BuildStep("load", {}));
+        if (!run.session.UnloadLibrary() || !run.Load()) {
+          run.Problem(run.session.path(), "could not load the plug-in again: " +
+                                              run.session.error());
+          return;
+        }
+        StandardSession(run);
+      });
+  harness.Session("reload-between-messages",
+                  "unload and reload between every message",
                   [](SessionRun& run) {
                     run.UnloadReload();
                     StandardSession(run, [&](MessageKind, bool before) {
@@ -60,6 +62,6 @@ void TestLifeCycle(SessionHarness& harness) {
 }
 
 void TestBalance(SessionHarness& harness) {
-  harness.Session("the standard session",
+  harness.Session("standard", "the standard session",
                   [](SessionRun& run) { StandardSession(run); });
 }

@@ -114,5 +114,5 @@ void TestLoad(SessionHarness& harness) {
   }
 #endif
   // The platform's own loader has the last word.
-  harness.Session("load and unload", [](SessionRun&) {});
+  harness.Session("load-unload", "load and unload", [](SessionRun&) {});
 }

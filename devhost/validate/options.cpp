@@ -21,7 +21,9 @@ const std::map<std::string, std::string>& Needs() {
       {"--junit", "a file name"},
       {"--timeout", "a number of seconds"},
       {"--hang-timeout", "a number of seconds"},
-      {"--session", "a session number from 1"},
+      {"--session",
+       "a session's name (like fault_sweep/once/SpAcquireSuite#2/-108) or its "
+       "number from 1"},
       {"--reproducers", "a folder"},
       {"--jobs", "a number of processes from 1 to 64"},
       {"--baseline", "a file of known findings"},
@@ -83,9 +85,10 @@ void Define(CLI::App& app, ValidateOptions* out, Texts* texts) {
                  "half of --timeout)")
       ->type_name("SECONDS");
   app.add_option("--session", texts->session,
-                 "with --only: run that session alone, printing its steps "
+                 "run that session alone (by its name, as the reasons and "
+                 "reproducers give it, or its number), printing its steps "
                  "and host calls as they happen")
-      ->type_name("N");
+      ->type_name("NAME");
   app.add_flag("--hostile", out->hostile,
                "besides what a host that follows the interface may do, what "
                "only a hostile host does; each finding says which (also "
@@ -222,10 +225,17 @@ bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
     out->hangSeconds = std::min(kHangSeconds, out->timeoutSeconds / 2);
   }
   if (app.count("--session")) {
-    if (!IntegerOption("--session", texts.session, 1, 1000000000, &number,
-                       error))
-      return false;
-    out->session = static_cast<long>(number);
+    // A number stays a shorthand for the session of that number.
+    bool digits =
+        texts.session.find_first_not_of("0123456789") == std::string::npos;
+    if (digits) {
+      if (!IntegerOption("--session", texts.session, 1, 1000000000, &number,
+                         error))
+        return false;
+      out->session = static_cast<long>(number);
+    } else {
+      out->sessionName = texts.session;
+    }
   }
   if (app.count("--after")) {
     if (!IntegerOption("--after", texts.after, 0, 1000000000, &number, error))

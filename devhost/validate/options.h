@@ -31,7 +31,9 @@ struct ValidateOptions {
   // budget).
   double timeoutSeconds = DefaultBudgetSeconds(5);
   double hangSeconds = kHangSeconds;
-  long session = 0;   // --session N: only session N, traced
+  // --session N or NAME: only that session, traced.
+  long session = 0;
+  std::string sessionName;
   bool help = false;  // --help: print the usage and stop
   // --hostile (or --strictness 9 and above): hostile host actions besides
   // the legal ones (devhost/validate/host_actions.h)
@@ -50,6 +52,9 @@ struct ValidateOptions {
   // splits a long test so).
   int part = 0;
   int parts = 1;
+
+  // --session picked one session.
+  bool OneSession() const { return session != 0 || !sessionName.empty(); }
 };
 
 // Reads argv[1..argc) (argv[0] is "validate"). False with `error` saying

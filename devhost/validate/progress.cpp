@@ -39,8 +39,9 @@ void ProgressWriter::Line(char kind, const std::string& text) {
   fflush(file_);
 }
 
-void ProgressWriter::SessionStart(long number, const std::string& description) {
-  Line('S', std::to_string(number) + " " + description);
+void ProgressWriter::SessionStart(long number, const std::string& name,
+                                  const std::string& description) {
+  Line('S', std::to_string(number) + " " + name + " " + description);
 }
 
 void ProgressWriter::Step(const std::string& what) { Line('T', what); }
@@ -201,10 +202,14 @@ ProgressReport ReadProgress(const std::string& file) {
           report.outcomes.emplace_back();
           session = &report.outcomes.back();
           session->number = atol(first.c_str());
-          session->description = rest;
+          session->name = rest.substr(0, rest.find(' '));
+          session->description = rest.find(' ') == std::string::npos
+                                     ? ""
+                                     : rest.substr(rest.find(' ') + 1);
           counter = CoverageCounter(&session->coverage);
           report.lastSession = session->number;
-          report.lastDescription = rest;
+          report.lastName = session->name;
+          report.lastDescription = session->description;
           report.lastStep.clear();
           report.lastHostile.clear();
           report.lastQuiet = false;

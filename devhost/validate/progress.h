@@ -21,7 +21,9 @@ class ProgressWriter {
   ProgressWriter(const ProgressWriter&) = delete;
   ProgressWriter& operator=(const ProgressWriter&) = delete;
 
-  void SessionStart(long number, const std::string& description);
+  // `name` holds no space (devhost/validate/session_name.h).
+  void SessionStart(long number, const std::string& name,
+                    const std::string& description);
   void Step(const std::string& what);
   // The session's first hostile action.
   void Hostile(const std::string& what);
@@ -71,16 +73,18 @@ struct ReportedFinding {
   std::string subject;
   std::string text;
   bool hostile = false;
+  std::string session;  // the first session that showed it, when known
 };
 
 // One session as a child reported it.
 struct SessionOutcome {
   long number = 0;
+  std::string name;  // as devhost/validate/session_name.h makes it
   std::string description;
   bool quiet = false;  // run for later sessions, reported by another child
   bool ended = false;  // false: the child died or was stopped inside it
   bool hostile = false;
-  std::string reason;  // "session N (...): ..." when it broke a rule
+  std::string reason;  // "session NAME (...): ..." when it broke a rule
   std::vector<ReportedFinding> breaches;  // each distinct one, in order
   std::vector<std::string> calls;         // shown with its breaches
   long injected = 0;                      // host calls failed on purpose
@@ -105,6 +109,7 @@ struct ProgressReport {
   std::vector<SessionOutcome> outcomes;  // in the order they ran
   std::vector<TestEvent> events;
   long lastSession = 0;
+  std::string lastName;
   std::string lastDescription;
   std::string lastStep;     // the last step of the last session, if any
   std::string lastHostile;  // the last session's first hostile action

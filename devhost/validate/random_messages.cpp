@@ -214,6 +214,7 @@ void TestRandomMessages(SessionHarness& harness) {
     bool failing = i % 2 == 0;
     bool takesHostile = i > sequences;
     harness.Session(
+        std::to_string(i),
         std::string(takesHostile ? "hostile " : "") + "random sequence " +
             std::to_string(i) + " of " + std::to_string(length) + " messages" +
             (failing ? ", failing host calls" : ""),

@@ -22,7 +22,8 @@ nlohmann::json Findings(const std::vector<ReportedFinding>& findings) {
     out.push_back({{"kind", f.kind},
                    {"subject", f.subject},
                    {"text", f.text},
-                   {"hostile", f.hostile}});
+                   {"hostile", f.hostile},
+                   {"session", f.session}});
   return out;
 }
 
@@ -31,6 +32,7 @@ nlohmann::json Shrunk(const std::vector<ShrunkReproducer>& shrunk) {
   nlohmann::json out = nlohmann::json::array();
   for (const ShrunkReproducer& s : shrunk)
     out.push_back({{"path", s.path},
+                   {"session", s.session},
                    {"steps", s.steps},
                    {"shrunk", s.shrunk},
                    {"shrunk_steps", s.shrunkSteps},
@@ -164,6 +166,7 @@ bool WriteJsonReport(const std::string& file, const ReportHeader& header,
                      {"injected_failures", r.injected},
                      {"imbalances", r.imbalances},
                      {"kind", r.kind},
+                     {"session", r.session},
                      {"message", r.message},
                      {"last_calls", r.lastCalls},
                      {"reproducer", r.reproducer},

@@ -13,6 +13,7 @@
 // steps ("no-launch" and the closing expectations not counted).
 struct ShrunkReproducer {
   std::string path;
+  std::string session;  // the session it was written from
   long steps = 0;
   std::string shrunk;  // empty when it could not be shrunk
   long shrunkSteps = 0;
@@ -40,6 +41,7 @@ struct TestResult {
   // one whenever any broke); "" when passed.
   std::string kind;
   std::string message;     // the message a crash or hang was handling
+  std::string session;     // the name of the session the reason names
   std::string reproducer;  // the session script of the reason's session
   // Every session script kept: each shows a finding no session before it
   // showed (the reason's among them).

@@ -9,8 +9,8 @@ ReproducerFile::~ReproducerFile() {
   if (file_) fclose(file_);
 }
 
-bool ReproducerFile::Open(const std::string& path, const std::string& test,
-                          long number, const std::string& description,
+bool ReproducerFile::Open(const std::string& path, const std::string& session,
+                          const std::string& description,
                           const std::string& rerun, const std::string& replay,
                           std::string* error) {
   path_ = path;
@@ -22,8 +22,7 @@ bool ReproducerFile::Open(const std::string& path, const std::string& test,
              strerror(errno) + "); check that the folder exists";
     return false;
   }
-  Line("# Session " + std::to_string(number) + " of validation test " + test +
-       ": " + description);
+  Line("# Session " + session + ": " + description);
   Line("# Found by: " + rerun);
   Line("# Replay: " + replay);
   Line(FormatStep(BuildStep("no-launch", {})));

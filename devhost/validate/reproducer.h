@@ -24,7 +24,7 @@ class ReproducerFile {
 
   // Starts the script at `path` with a header saying how the session was
   // found and how to replay it. False with *error when it cannot be written.
-  bool Open(const std::string& path, const std::string& test, long number,
+  bool Open(const std::string& path, const std::string& session,
             const std::string& description, const std::string& rerun,
             const std::string& replay, std::string* error);
   bool open() const { return file_ != nullptr; }

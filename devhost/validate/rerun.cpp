@@ -6,9 +6,10 @@
 
 #include "devhost/formats/file_path.h"
 #include "devhost/validate/process.h"
+#include "devhost/validate/session_name.h"
 
 std::string RerunCommand(const ValidateOptions& options,
-                         const std::string& test, long session) {
+                         const std::string& test, const std::string& session) {
   std::vector<std::string> args = {
       SelfPath(),     "validate",
       "--only",       test,
@@ -23,9 +24,9 @@ std::string RerunCommand(const ValidateOptions& options,
     args.push_back("--hang-timeout");
     args.push_back(seconds);
   }
-  if (session) {
+  if (!session.empty()) {
     args.push_back("--session");
-    args.push_back(std::to_string(session));
+    args.push_back(session);
   }
   args.push_back(AbsoluteFileName(options.plugin));
   return ShellCommand(args);
@@ -38,7 +39,6 @@ std::string ReplayCommand(const ValidateOptions& options,
                        AbsoluteFileName(options.plugin)});
 }
 
-std::string ReproducerPath(const std::string& dir, const std::string& test,
-                           long session) {
-  return dir + "/" + test + "-session-" + std::to_string(session) + ".txt";
+std::string ReproducerPath(const std::string& dir, const std::string& session) {
+  return dir + "/" + SessionFileName(session) + ".txt";
 }

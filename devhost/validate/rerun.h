@@ -9,13 +9,14 @@
 
 #include "devhost/validate/options.h"
 
-// This program validating `test` with the options of this run, session
-// `session` only (0: all), as a line to paste into this machine's shell.
+// This program validating `test` with the options of this run, the session
+// named `session` only (empty: all), as a line to paste into this machine's
+// shell.
 std::string RerunCommand(const ValidateOptions& options,
-                         const std::string& test, long session);
+                         const std::string& test, const std::string& session);
 // This program replaying the script `reproducer` against the plug-in.
 std::string ReplayCommand(const ValidateOptions& options,
                           const std::string& reproducer);
-// DIR/TEST-session-N.txt.
-std::string ReproducerPath(const std::string& dir, const std::string& test,
-                           long session);
+// DIR/NAME.txt, the session's name in its file form
+// (devhost/validate/session_name.h).
+std::string ReproducerPath(const std::string& dir, const std::string& session);

@@ -37,7 +37,7 @@ class Scheduler {
     for (size_t t = 0; t < tests.size(); ++t) {
       runs_[t].test = tests[t];
       int parts =
-          options_.session == 0 && Splits(*tests[t]) ? options_.jobs : 1;
+          !options_.OneSession() && Splits(*tests[t]) ? options_.jobs : 1;
       runs_[t].parts.resize(static_cast<size_t>(parts));
       for (int k = 0; k < parts; ++k) {
         waiting_.push_back({t, static_cast<size_t>(k), 0});
@@ -119,9 +119,10 @@ class Scheduler {
         "--strictness", std::to_string(options_.strictness)};
     args.insert(args.end(), {"--timeout", Number(options_.timeoutSeconds),
                              "--hang-timeout", Number(options_.hangSeconds)});
-    if (options_.session) {
+    if (options_.OneSession()) {
       args.push_back("--session");
-      args.push_back(std::to_string(options_.session));
+      args.push_back(options_.session ? std::to_string(options_.session)
+                                      : options_.sessionName);
     }
     if (job.after) {
       args.push_back("--after");
@@ -158,7 +159,7 @@ class Scheduler {
     const ChildRun& child = part.children.back();
     // The rest of the part after a crash or a hang, as often as it stops
     // again; a stop in a session run only for later ones would come again.
-    bool resume = (Crashed(child) || Hung(child)) && options_.session == 0 &&
+    bool resume = (Crashed(child) || Hung(child)) && !options_.OneSession() &&
                   child.report.lastSession > 0 && !child.report.lastQuiet;
     if (resume && part.children.size() < static_cast<size_t>(kMostChildren)) {
       waiting_.insert(waiting_.begin(),

@@ -8,6 +8,7 @@
 #include "devhost/formats/text.h"
 #include "devhost/validate/reproducer.h"
 #include "devhost/validate/rerun.h"
+#include "devhost/validate/session_name.h"
 #include "devhost/validate/watchdog.h"
 #include "host/names.h"
 
@@ -51,6 +52,12 @@ size_t FirstInjected(const Trace& trace) {
   for (size_t i = 0; i < entries.size(); ++i)
     if (entries[i].fault) return i > 2 ? i - 2 : 0;
   return entries.size() > kCallsShown ? entries.size() - kCallsShown : 0;
+}
+
+std::string Lowered(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
 }
 
 }  // namespace
@@ -229,31 +236,91 @@ std::vector<std::string> SessionRun::OwnMenuItems() {
 }
 
 SessionHarness::SessionHarness(const ValidateOptions& options,
-                               ProgressWriter& progress, std::ostream& out)
-    : options_(options), progress_(progress), out_(out) {}
+                               ProgressWriter& progress, std::ostream& out,
+                               const std::string& test)
+    : options_(options), progress_(progress), out_(out), test_(test) {}
 
-bool SessionHarness::Session(const std::string& description,
+bool SessionHarness::Session(const std::string& name,
+                             const std::string& description,
                              const std::function<void(SessionRun&)>& body,
                              const std::function<void(SessionRun&)>& prepare) {
-  return Run(description, body, prepare, false);
+  return Run(name, description, body, prepare, false);
 }
 
-bool SessionHarness::Baseline(const std::string& description,
+bool SessionHarness::Baseline(const std::string& name,
+                              const std::string& description,
                               const std::function<void(SessionRun&)>& body) {
-  return Run(description, body, nullptr, true);
+  return Run(name, description, body, nullptr, true);
 }
 
-bool SessionHarness::Run(const std::string& description,
+bool SessionHarness::Picked(const std::string& name) const {
+  const std::string& wanted = options_.sessionName;
+  return !wanted.empty() &&
+         (name == wanted || (!test_.empty() && name == test_ + "/" + wanted));
+}
+
+void SessionHarness::End() {
+  if (!options_.OneSession() || picked_) return;
+  size_t n = names_.size();
+  std::string some =
+      " (" + std::to_string(n) + (n == 1 ? " session" : " sessions");
+  if (n) {
+    some += ", numbered 1 to " + std::to_string(n) + ", named like ";
+    // The first, one from the middle and the last show how names go.
+    std::vector<size_t> shown = {0};
+    for (size_t i : {n / 2, n - 1})
+      if (i != shown.back()) shown.push_back(i);
+    for (size_t i = 0; i < shown.size(); ++i)
+      some += std::string(i == 0                 ? ""
+                          : i + 1 < shown.size() ? ", "
+                                                 : " and ") +
+              "\"" + names_[shown[i]] + "\"";
+  }
+  some += ")";
+  if (options_.sessionName.empty()) {
+    Fail("--session " + std::to_string(options_.session) + ": " + test_ +
+         " has no session " + std::to_string(options_.session) + some);
+    return;
+  }
+  std::string wanted = options_.sessionName;
+  if (!test_.empty() && wanted.rfind(test_ + "/", 0) != 0)
+    wanted = test_ + "/" + wanted;
+  std::string nearest;
+  for (const std::string& name : NearestNames(wanted, names_, 3))
+    nearest += (nearest.empty() ? "" : ", ") + name;
+  Fail("--session \"" + options_.sessionName + "\" names no session of " +
+       test_ + some + (nearest.empty() ? "" : "; the nearest: " + nearest) +
+       "; the reasons and the reproducers' file names give them");
+}
+
+bool SessionHarness::Run(const std::string& given,
+                         const std::string& description,
                          const std::function<void(SessionRun&)>& body,
                          const std::function<void(SessionRun&)>& prepare,
                          bool always) {
   long number = ++next_;
+  std::string name = test_.empty() ? given : test_ + "/" + given;
+  // Two things a plug-in names alike once made safe (a suite "A B" and
+  // "A_B", or two that differ in case only, as a file system on Windows
+  // sees them) keep names of their own.
+  auto taken = [&](const std::string& candidate) {
+    return lowered_.count(Lowered(candidate)) != 0;
+  };
+  if (taken(name)) {
+    int n = 2;
+    while (taken(name + "~" + std::to_string(n))) ++n;
+    name += "~" + std::to_string(n);
+  }
+  names_.push_back(name);
+  lowered_.insert(Lowered(name));
   bool mine =
       options_.parts <= 1 || (number - 1) % options_.parts == options_.part;
-  bool chosen = (options_.session == 0 && number > options_.after && mine) ||
-                number == options_.session;
+  bool picked = number == options_.session || Picked(name);
+  picked_ = picked_ || picked;
+  bool chosen =
+      (!options_.OneSession() && number > options_.after && mine) || picked;
   if (!chosen && !always) return true;
-  progress_.SessionStart(number, description);
+  progress_.SessionStart(number, name, description);
   // Run again in this child for what later sessions need; the child whose
   // part it is reports it, and writes its reproducer.
   if (!chosen) progress_.Quiet();
@@ -261,10 +328,9 @@ bool SessionHarness::Run(const std::string& description,
   ReproducerFile reproducer;
   if (!options_.reproducers.empty() && !options_.child.empty() && chosen) {
     std::string error;
-    std::string path =
-        ReproducerPath(options_.reproducers, options_.child, number);
-    if (reproducer.Open(path, options_.child, number, description,
-                        RerunCommand(options_, options_.child, number),
+    std::string path = ReproducerPath(options_.reproducers, name);
+    if (reproducer.Open(path, name, description,
+                        RerunCommand(options_, options_.child, name),
                         ReplayCommand(options_, path), &error))
       run.onRecord = [&](const std::string& line) { reproducer.Line(line); };
     else
@@ -279,8 +345,10 @@ bool SessionHarness::Run(const std::string& description,
   // for any it asks for, so that what the plug-in shows of one is reached.
   run.Record(BuildStep("quirk", {Word("every-list")}));
   run.host.lists.ServeEvery(StringLists::MadeUpEntries());
-  bool shown = options_.session != 0 && chosen;
-  if (shown) out_ << "session " << number << ": " << description << "\n";
+  bool shown = options_.OneSession() && chosen;
+  if (shown)
+    out_ << "session " << name << " (number " << number << "): " << description
+         << "\n";
   run.host.watcher = [&](size_t index, const TraceEntry& entry, bool ended) {
     // A plug-in calling the host in an endless loop stops being streamed;
     // the watchdog ends it and the step names where.
@@ -366,8 +434,7 @@ bool SessionHarness::Run(const std::string& description,
       facts_of.push_back(&found[i]);
     }
   }
-  std::string reason =
-      "session " + std::to_string(number) + " (" + description + "): ";
+  std::string reason = "session " + name + " (" + description + "): ";
   if (hostile) reason += "after " + run.hostile() + ": ";
   for (size_t i = 0; i < distinct.size(); ++i)
     reason += (i ? "; " : "") + distinct[i];

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -95,23 +96,31 @@ class SessionRun {
 
 class SessionHarness {
  public:
+  // `test` begins the name of each session.
   SessionHarness(const ValidateOptions& options, ProgressWriter& progress,
-                 std::ostream& out);
+                 std::ostream& out, const std::string& test);
 
-  // Runs session `description`: `prepare` sets up the fresh host (through
+  // Runs session `description`, known as TEST/`name` (devhost/validate/
+  // session_name.h): `prepare` sets up the fresh host (through
   // the run, so that a reproducer records it) before the
   // plug-in loads (may be null), `body` drives it. Afterwards the session
   // is closed and checked; the first broken rule becomes the test's failure
   // and later sessions still run. True when the session kept every rule.
-  bool Session(const std::string& description,
+  bool Session(const std::string& name, const std::string& description,
                const std::function<void(SessionRun&)>& body,
                const std::function<void(SessionRun&)>& prepare = nullptr);
 
   // A session whose findings shape the rest of the test (the calls to
   // sweep, the suites to withhold): it runs even when --session picks
   // another one, so that numbering and findings stay the same.
-  bool Baseline(const std::string& description,
+  bool Baseline(const std::string& name, const std::string& description,
                 const std::function<void(SessionRun&)>& body);
+
+  // After the test's body: a --session that picked none of its sessions
+  // fails the test, saying what the names look like.
+  void End();
+  // Every session's full name so far, in order of number.
+  const std::vector<std::string>& names() const { return names_; }
 
   // The test cannot apply, or failed outside any session; the verdict
   // (devhost/validate/verdict.h) weighs it against the sessions.
@@ -125,7 +134,7 @@ class SessionHarness {
   uint64_t seed() const { return options_.seed; }
 
  private:
-  bool Run(const std::string& description,
+  bool Run(const std::string& name, const std::string& description,
            const std::function<void(SessionRun&)>& body,
            const std::function<void(SessionRun&)>& prepare, bool always);
   // --session N: one call of the session shown as it happens.
@@ -136,10 +145,17 @@ class SessionHarness {
   // Calls of one session streamed to the progress file, at most.
   static constexpr size_t kStreamedCalls = 50000;
 
+  // Whether `name` is the one --session NAME picks.
+  bool Picked(const std::string& name) const;
+
   const ValidateOptions& options_;
   ProgressWriter& progress_;
   std::ostream& out_;
-  bool open_ = false;  // a shown call still waits for its answer
+  std::string test_;
+  std::vector<std::string> names_;
+  std::set<std::string> lowered_;  // the names in lower case
+  bool picked_ = false;            // --session picked a session of this test
+  bool open_ = false;              // a shown call still waits for its answer
   size_t openIndex_ = 0;
   long next_ = 0;
   // Findings (kind and subject) a kept reproducer shows, in this test.

@@ -39,8 +39,9 @@ int RunChildTest(const ValidateOptions& options) {
   ProgressWriter progress(options.progress);
   if (progress.file())
     StartWatchdog(options.hangSeconds, progress.file(), SessionHangLine);
-  SessionHarness harness(options, progress, std::cout);
+  SessionHarness harness(options, progress, std::cout, test->name);
   test->run(harness);
+  harness.End();
   progress.Finished();
   return 0;
 }
@@ -74,8 +75,9 @@ TestResult RunInProcess(const ValidationTest& test,
   auto start = std::chrono::steady_clock::now();
   {
     ProgressWriter writer(progress);
-    SessionHarness harness(options, writer, std::cout);
+    SessionHarness harness(options, writer, std::cout, test.name);
     test.run(harness);
+    harness.End();
     writer.Finished();
   }
   TestRun run;
@@ -109,6 +111,19 @@ int RunValidate(int argc, char** argv) {
       std::cout << test.name << "\n    " << test.description << "\n";
     std::cout << "\n" << RulesText();
     return 0;
+  }
+  // A session's name begins with its test's, which is then the one to run.
+  if (!options.sessionName.empty() && options.only.empty()) {
+    std::string test =
+        options.sessionName.substr(0, options.sessionName.find('/'));
+    if (!FindValidationTest(test)) {
+      std::cerr << "quaso-devhost validate: --session \"" << options.sessionName
+                << "\" does not begin with the name of a test (--list shows "
+                   "them); give the whole name, as the reasons and the "
+                   "reproducers do, or the test with --only\n";
+      return 2;
+    }
+    options.only.push_back(test);
   }
   std::vector<const ValidationTest*> chosen;
   for (const std::string& name : options.only) {

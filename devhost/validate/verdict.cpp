@@ -11,6 +11,11 @@ std::string Key(const ReportedFinding& b) {
   return (b.hostile ? "hostile " : "legal ") + b.kind + " " + b.subject;
 }
 
+ReportedFinding Of(ReportedFinding b, const SessionOutcome& s) {
+  b.session = s.name;
+  return b;
+}
+
 }  // namespace
 
 void Verdict::Add(const SessionOutcome& s) {
@@ -31,6 +36,7 @@ void Verdict::Add(const SessionOutcome& s) {
     skipped_ = false;
     failedHostile_ = s.hostile;
     failedSession_ = s.number;
+    failedName_ = s.name;
     reason_ = s.reason;
     calls_ = s.calls;
     firstBreaches_.clear();
@@ -44,7 +50,7 @@ void Verdict::Add(const SessionOutcome& s) {
       if (std::none_of(
               findings_.begin(), findings_.end(),
               [&](const ReportedFinding& f) { return Key(f) == Key(b); }))
-        findings_.push_back(b);
+        findings_.push_back(Of(b, s));
     }
     return;
   }
@@ -56,7 +62,7 @@ void Verdict::Add(const SessionOutcome& s) {
                               [&](const Other& o) { return o.key == Key(b); });
     if (known == others_.end()) {
       others_.push_back({Key(b), b.words, 1, s.number});
-      findings_.push_back(b);
+      findings_.push_back(Of(b, s));
     } else if (known->session != s.number) {
       // A session counts once, however many of its breaches are alike.
       ++known->sessions;

@@ -27,9 +27,11 @@ class Verdict {
   // "legal" or "hostile": the kind of session the reason names; "" when
   // none failed.
   std::string kind() const;
-  // The session the reason names, or 0.
+  // The session the reason names, or 0, and its name.
   long failedSession() const { return failedSession_; }
-  // Every kind of breach, in the order the sessions showed them.
+  const std::string& failedName() const { return failedName_; }
+  // Every kind of breach, in the order the sessions showed them, each with
+  // the first session that showed it.
   const std::vector<ReportedFinding>& findings() const { return findings_; }
   // The host calls shown with the reason's session.
   const std::vector<std::string>& calls() const { return calls_; }
@@ -43,6 +45,7 @@ class Verdict {
   bool failedHostile_ = false;  // the reason names a hostile session
   bool skipped_ = false;
   long failedSession_ = 0;
+  std::string failedName_;
   std::string reason_;
   // The leading session's kinds of breach (verdict.cpp's Key) and words.
   std::vector<std::string> firstBreaches_, firstWords_;

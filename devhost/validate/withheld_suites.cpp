@@ -3,21 +3,22 @@
 #include <string>
 
 #include "devhost/validate/catalogue.h"
+#include "devhost/validate/session_name.h"
 #include "devhost/validate/standard_session.h"
 
 void TestWithheldSuites(SessionHarness& harness) {
   std::vector<std::string> suites;
-  bool clean =
-      harness.Baseline("the standard session, noting the suites asked for",
-                       [&](SessionRun& run) {
-                         StandardSession(run);
-                         std::set<std::string> seen;
-                         for (const TraceEntry* call :
-                              run.host.trace().Calls("SpAcquireSuite")) {
-                           std::string name = FirstQuoted(call->arguments);
-                           if (seen.insert(name).second) suites.push_back(name);
-                         }
-                       });
+  bool clean = harness.Baseline(
+      "suites", "the standard session, noting the suites asked for",
+      [&](SessionRun& run) {
+        StandardSession(run);
+        std::set<std::string> seen;
+        for (const TraceEntry* call :
+             run.host.trace().Calls("SpAcquireSuite")) {
+          std::string name = FirstQuoted(call->arguments);
+          if (seen.insert(name).second) suites.push_back(name);
+        }
+      });
   if (!clean) return;
   if (suites.empty()) {
     harness.Skip("the plug-in asks for no suite");
@@ -26,6 +27,7 @@ void TestWithheldSuites(SessionHarness& harness) {
   for (const std::string& suite : suites) {
     for (MessageKind kind : MessageKinds()) {
       harness.Session(
+          SessionName({suite, KindName(kind)}),
           "\"" + suite + "\" withheld from " + KindName(kind) + " messages",
           [&](SessionRun& run) {
             StandardSession(run, [&](MessageKind k, bool before) {

@@ -10,7 +10,7 @@ the session failed, and that no single step of it can go: each variant
 without one step, replayed in one process, loses the finding. Then that a
 crash and a hang each shrink to the same stop in the same message.
 
-usage: check_shrink.py WORK SEED [--session N] -- [EMULATOR...] HOST PLUGIN
+usage: check_shrink.py WORK SEED [--session NAME] -- [EMULATOR...] HOST PLUGIN
 """
 import json
 import os
@@ -82,14 +82,17 @@ def judged(part):
 
 
 def check_crash(work, program, plugin):
-    """The crash only a hostile host meets (session 102 of seed 1) shrinks
-    to the steps that crash in the same message, each candidate's crash
-    ending only the child that replayed it; its replay crashes."""
+    """The crash only a hostile host meets (session random_messages/102 of
+    seed 1, picked by its name) shrinks to the steps that crash in the same
+    message, each candidate's crash ending only the child that replayed it;
+    its replay crashes. The report, the rerun line and the files carry the
+    session's name."""
     folder = os.path.join(work, "shrink-crash")
     shutil.rmtree(folder, ignore_errors=True)
     report = os.path.join(work, "shrink-crash.json")
-    run(program + ["validate", "--only", "random_messages", "--hostile",
-                   "--seed", "1", "--strictness", "5", "--session", "102",
+    name = "random_messages/102"
+    run(program + ["validate", "--hostile",
+                   "--seed", "1", "--strictness", "5", "--session", name,
                    "--timeout", "240", "--reproducers", folder, "--shrink",
                    "--json", report, plugin])
     test = json.load(open(report))["tests"][0]
@@ -100,6 +103,16 @@ def check_crash(work, program, plugin):
                 % (test["status"], test["shrunk_reproducers"])]
     entry = entries[0]
     problems = []
+    named = [("the reason's session", test["session"], name),
+             ("the shrunk reproducer's session", entry["session"], name),
+             ("the shrunk reproducer", os.path.basename(entry["shrunk"]),
+              "random_messages+102.shrunk.txt")]
+    for what, got, want in named:
+        if got != want:
+            problems.append("%s is %r, not %r" % (what, got, want))
+    if ("--session %s " % name) not in test["reproduce"]:
+        problems.append("the rerun line does not name %s: %s"
+                        % (name, test["reproduce"]))
     if entry["shrunk_steps"] > 3 or entry["steps"] < 10:
         problems.append("the crash came down from %d steps to %d"
                         % (entry["steps"], entry["shrunk_steps"]))

@@ -140,4 +140,26 @@ TEST(Baseline, OnlyATestWhoseEveryFindingIsKnownIsKnown) {
   EXPECT_EQ(gone[0].line, 3);
 }
 
+TEST(Baseline, AWrittenReasonNamesTheSeedAndTheSessionThatFoundIt) {
+  TestResult r;
+  r.name = "life_cycle";
+  r.findings.push_back({"", "suite-not-held", "AI Preference Suite", "", false,
+                        "life_cycle/reload-between-messages"});
+  r.ids = {FindingId("life_cycle", "suite-not-held", "AI Preference Suite"),
+           FindingId("life_cycle", "crash", "\"AI Menu\", \"AI Go\"")};
+  std::vector<BaselineEntry> known = {
+      {"life_cycle/crash/\"AI Menu\", \"AI Go\"", "mended next week", 3}};
+  std::string text = BaselineText({r}, known, "p.so", 7);
+  EXPECT_NE(
+      text.find("\nlife_cycle/suite-not-held/AI Preference Suite  found "
+                "by seed 7 in session life_cycle/reload-between-messages; "
+                "say why it is accepted\n"),
+      std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\nlife_cycle/crash/\"AI Menu\", \"AI Go\"  mended next "
+                      "week\n"),
+            std::string::npos)
+      << text;
+}
+
 }  // namespace

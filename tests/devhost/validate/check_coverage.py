@@ -91,8 +91,8 @@ def main():
         plugin = os.environ[plugin_env]
     owner = suites_of_functions(header)
     called, acquired = traced(
-        host + ["validate", "--seed", "1", "--only", "balance", "--session",
-                "1", plugin], owner)
+        host + ["validate", "--seed", "1", "--session", "balance/standard",
+                plugin], owner)
     scripted, _ = traced(host + session_args + ["--no-preferences", "--script",
                                                 script, plugin], owner)
     problems = []

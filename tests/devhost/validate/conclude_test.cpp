@@ -12,17 +12,22 @@
 
 namespace {
 
+std::string Name(long number) {
+  return "fault_sweep/once/SpAllocateBlock#" + std::to_string(number) + "/-108";
+}
+
 SessionOutcome Ended(long number, const char* breach = nullptr,
                      bool quiet = false) {
   SessionOutcome s;
   s.number = number;
+  s.name = Name(number);
   s.description = "session of number " + std::to_string(number);
   s.ended = true;
   s.quiet = quiet;
   s.injected = number;
   if (breach) {
     s.breaches.push_back({breach, "block-not-freed", breach, breach, false});
-    s.reason = "session " + std::to_string(number) + ": " + breach;
+    s.reason = "session " + s.name + ": " + breach;
     s.imbalanced = true;
   }
   ++s.coverage.calls["SP Blocks Suite"]["SpAllocateBlock"];
@@ -38,6 +43,7 @@ ChildRun Child(std::vector<SessionOutcome> sessions,
   run.report.finished = how == ChildOutcome::kExited;
   const SessionOutcome& last = run.report.outcomes.back();
   run.report.lastSession = last.number;
+  run.report.lastName = last.name;
   run.report.lastDescription = last.description;
   run.report.lastQuiet = last.quiet;
   return run;
@@ -87,13 +93,22 @@ TEST(Conclude, PartsComeToWhatOneChildComesTo) {
        {Child({Ended(1, nullptr, true), Ended(2, "b"), Ended(4, "a")})}});
   for (const TestResult* r : {&serial, &split}) {
     EXPECT_EQ(r->status, TestStatus::kFailed);
-    EXPECT_EQ(r->reason, "session 2: b; other sessions: a (1 session)");
+    EXPECT_EQ(r->reason,
+              "session " + Name(2) + ": b; other sessions: a (1 session)");
+    EXPECT_EQ(r->session, Name(2));
+    // The rerun line names the session as the reason does.
+    EXPECT_NE(r->reproduce.find("--session " + Name(2) + " plugin"),
+              std::string::npos)
+        << r->reproduce;
     EXPECT_EQ(r->sessions, 5);
     EXPECT_EQ(r->injected, 15);
     EXPECT_EQ(r->imbalances, 3);
     EXPECT_EQ(r->coverage.calls.at("SP Blocks Suite").at("SpAllocateBlock"), 5);
     ASSERT_EQ(r->findings.size(), 2u);
     EXPECT_EQ(r->findings[0].words, "b");
+    // Each finding with the first session that showed it.
+    EXPECT_EQ(r->findings[0].session, Name(2));
+    EXPECT_EQ(r->findings[1].session, Name(4));
   }
 }
 
@@ -113,10 +128,12 @@ TEST(Conclude, AHangIsAFindingAndTheSessionsAfterItCount) {
     EXPECT_EQ(r->sessions, 5);
     EXPECT_EQ(r->message, "PluginMain(\"AI Menu\", \"AI Go\")");
     EXPECT_NE(r->reason.find("did not come back within 10 s (--hang-timeout) "
-                             "in session 3 "),
+                             "in session " +
+                             Name(3) + " "),
               std::string::npos)
         << r->reason;
-    EXPECT_NE(r->reason.find("before that: session 1: a"), std::string::npos)
+    EXPECT_NE(r->reason.find("before that: session " + Name(1) + ": a"),
+              std::string::npos)
         << r->reason;
     EXPECT_NE(r->reason.find("late"), std::string::npos) << r->reason;
     EXPECT_TRUE(Has(r->ids, "fault_sweep/hang/\"AI Menu\", \"AI Go\""));
@@ -124,7 +141,8 @@ TEST(Conclude, AHangIsAFindingAndTheSessionsAfterItCount) {
     ASSERT_EQ(r->findings.size(), 3u);
     EXPECT_EQ(r->findings[2].kind, "hang");
     EXPECT_EQ(r->findings[2].subject, "\"AI Menu\", \"AI Go\"");
-    EXPECT_NE(r->reproduce.find(" --session 3 "), std::string::npos);
+    EXPECT_NE(r->reproduce.find(" --session " + Name(3) + " "),
+              std::string::npos);
     EXPECT_EQ(r->reproduce.find("--hang-timeout"), std::string::npos);
   }
   // The watchdog's exit code names the hang though its line was lost.
@@ -153,14 +171,15 @@ TEST(Conclude, RunningOutOfTheBudgetIsNoFinding) {
   EXPECT_TRUE(Fails(r.status));
   EXPECT_EQ(r.sessions, 4);  // 1, 2, 5 and the one that hung; 4 and 7 cut
   EXPECT_EQ(r.reason.rfind("the test's time budget of 30 s (--timeout) ran "
-                           "out in session 4 ",
+                           "out in session " +
+                               Name(4) + " ",
                            0),
             0u)
       << r.reason;
   EXPECT_NE(r.reason.find(" with 4 sessions run"), std::string::npos)
       << r.reason;
   // What the sessions that ran found is still said, and still a finding.
-  EXPECT_NE(r.reason.find("within 10 s (--hang-timeout) in session 3"),
+  EXPECT_NE(r.reason.find("within 10 s (--hang-timeout) in session " + Name(3)),
             std::string::npos)
       << r.reason;
   EXPECT_EQ(r.ids, std::vector<std::string>{
@@ -187,9 +206,12 @@ TEST(Conclude, ACrashInASessionRunForLaterOnesIsNotACrashOfItsOwn) {
   EXPECT_EQ(r.status, TestStatus::kCrashed);
   // A signal natively, an exception code on Windows.
   EXPECT_EQ(r.reason.rfind("ended by ", 0), 0u) << r.reason;
-  EXPECT_NE(r.reason.find(" in session 3 "), std::string::npos) << r.reason;
+  EXPECT_NE(r.reason.find(" in session " + Name(3) + " "), std::string::npos)
+      << r.reason;
   EXPECT_EQ(r.reason.find("crashed after it"), std::string::npos) << r.reason;
-  EXPECT_NE(r.reason.find("; session 5: after"), std::string::npos) << r.reason;
+  EXPECT_NE(r.reason.find("; session " + Name(5) + ": after"),
+            std::string::npos)
+      << r.reason;
   EXPECT_EQ(r.sessions, 3);  // 1, 3 and 5
 }
 

@@ -59,7 +59,7 @@ class CoverageTest : public ::testing::Test {
 TEST_F(CoverageTest, ASessionsCallsAnswersFailuresAndActionsAreCounted) {
   {
     ProgressWriter writer(file_);
-    writer.SessionStart(1, "a session");
+    writer.SessionStart(1, "t/a", "a session");
     writer.Action("\"SP Interface\"/\"Startup\"", false);
     Stream(writer, 0, Message("\"SP Interface\", \"Startup\"", "0"));
     Stream(writer, 1,
@@ -77,7 +77,7 @@ TEST_F(CoverageTest, ASessionsCallsAnswersFailuresAndActionsAreCounted) {
     refused.injected = kErrorStop;
     Stream(writer, 4, refused);
     writer.SessionEnd(1, 2, false);
-    writer.SessionStart(2, "another");
+    writer.SessionStart(2, "t/b", "another");
     writer.Action("\"SP Interface\"/\"Startup\"", false);
     writer.Action("\"SP Interface\"/\"About\"", true);
     Stream(writer, 0, Message("\"SP Interface\", \"Startup\"", "0"));
@@ -111,7 +111,7 @@ TEST_F(CoverageTest, ASessionsCallsAnswersFailuresAndActionsAreCounted) {
 TEST_F(CoverageTest, WhatWasStreamedBeforeACrashCounts) {
   {
     ProgressWriter writer(file_);
-    writer.SessionStart(1, "the session that crashes");
+    writer.SessionStart(1, "t/a", "the session that crashes");
     writer.Action("\"AI Menu\"/\"AI Go\"", false);
     TraceEntry go = Message("\"AI Menu\", \"AI Go\"", "");
     writer.CallBegun(0, go);

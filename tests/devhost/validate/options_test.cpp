@@ -32,9 +32,20 @@ TEST(ValidateOptions, EveryOptionKeepsItsMeaning) {
   EXPECT_EQ(o.json, "r.json");
   EXPECT_EQ(o.timeoutSeconds, 2.5);
   EXPECT_EQ(o.session, 3);
+  EXPECT_EQ(o.sessionName, "");
   EXPECT_EQ(o.plugin, "plugin.so");
   EXPECT_FALSE(o.list);
   EXPECT_FALSE(o.help);
+
+  // A session is picked by its name too; the number stays a shorthand.
+  ValidateOptions named;
+  ASSERT_TRUE(Parse(
+      {"--session", "fault_sweep/once/SpAcquireSuite#2/%21Snf", "plugin.so"},
+      &named, &error))
+      << error;
+  EXPECT_EQ(named.sessionName, "fault_sweep/once/SpAcquireSuite#2/%21Snf");
+  EXPECT_EQ(named.session, 0);
+  EXPECT_TRUE(named.OneSession());
 
   ValidateOptions child;
   ASSERT_TRUE(Parse({"--child", "load", "--progress", "p.txt", "x.aip"}, &child,
@@ -126,7 +137,9 @@ TEST(ValidateOptions, EachMistakeIsNamed) {
        "--hang-timeout 5 is not shorter than the test's budget (--timeout 5): "
        "no hang could be named; give a shorter one"},
       {{"--session", "0", "p"},
-       "--session needs a session number from 1, not \"0\""},
+       "--session needs a session's name (like "
+       "fault_sweep/once/SpAcquireSuite#2/-108) or its number from 1, not "
+       "\"0\""},
       {{"p", "--only"}, "--only needs a test name (see --list)"},
       {{"p", "--json"}, "--json needs a file name"},
       {{"--bogus", "p"}, "unknown option --bogus"},

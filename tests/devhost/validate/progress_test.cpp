@@ -37,10 +37,10 @@ class ProgressTest : public ::testing::Test {
 TEST_F(ProgressTest, ACrashInsideAMessageLeavesTheMessageAndTheCallsBefore) {
   {
     ProgressWriter writer(file_);
-    writer.SessionStart(1, "an earlier session");
+    writer.SessionStart(1, "t/earlier", "an earlier session");
     writer.CallBegun(0, Message("PluginMain", "\"SP Interface\", \"About\""));
     writer.SessionEnd(1, 0, false);
-    writer.SessionStart(2, "the session that crashes");
+    writer.SessionStart(2, "t/fill/0xA5", "the session that crashes");
     writer.Hostile("\"AI Menu\"/\"AI Go\" with a null item");
     TraceEntry message = Message("CounterMain", "\"AI Menu\", \"AI Go\"");
     writer.CallBegun(0, message);
@@ -54,6 +54,8 @@ TEST_F(ProgressTest, ACrashInsideAMessageLeavesTheMessageAndTheCallsBefore) {
   ProgressReport report = ReadProgress(file_);
   EXPECT_FALSE(report.finished);
   EXPECT_EQ(report.lastSession, 2);
+  EXPECT_EQ(report.lastName, "t/fill/0xA5");
+  EXPECT_EQ(report.lastDescription, "the session that crashes");
   EXPECT_EQ(report.lastHostile, "\"AI Menu\"/\"AI Go\" with a null item");
   EXPECT_EQ(report.lastMessage, "CounterMain(\"AI Menu\", \"AI Go\")");
   ASSERT_EQ(report.lastCalls.size(), 3u);
@@ -70,21 +72,21 @@ TEST_F(ProgressTest, ACrashInsideAMessageLeavesTheMessageAndTheCallsBefore) {
 TEST_F(ProgressTest, EachSessionKeepsItsBreachesReasonCallsAndReproducer) {
   {
     ProgressWriter writer(file_);
-    writer.SessionStart(1, "a session run for later ones");
+    writer.SessionStart(1, "balance/count", "a session run for later ones");
     writer.Quiet();
     writer.SessionEnd(1, 0, false);
-    writer.SessionStart(4, "a session");
+    writer.SessionStart(4, "balance/standard", "a session");
     Trace trace;
     for (int i = 0; i < 20; ++i)
       trace.Add(Entry("SpIsEqual", "\"a\", \"b\"", 1, "0"));
     writer.SessionEnd(4, 2, true);
-    writer.Reproducer("dir/balance-session-4.txt",
+    writer.Reproducer("dir/balance+standard.txt",
                       {"access-references-held 1", "contexts-open\t2"});
     writer.Breach("hostile: unbalanced: 1 access reference(s) not given back",
                   {FindingKind::kAccessRefsHeld, "1",
                    "1 access reference(s) not given back"},
                   true);
-    writer.Finding("session 4 (a session): ...", "hostile");
+    writer.Finding("session balance/standard (a session): ...", "hostile");
     writer.Calls(trace, 0);
     writer.TestVerdict(true, 4, "the plug-in asks for no suite");
     writer.Finished();
@@ -97,10 +99,12 @@ TEST_F(ProgressTest, EachSessionKeepsItsBreachesReasonCallsAndReproducer) {
   EXPECT_FALSE(s.quiet);
   EXPECT_TRUE(s.ended);
   EXPECT_EQ(s.number, 4);
+  EXPECT_EQ(s.name, "balance/standard");
+  EXPECT_EQ(s.description, "a session");
   EXPECT_EQ(s.injected, 2);
   EXPECT_TRUE(s.imbalanced);
   EXPECT_TRUE(s.hostile);
-  EXPECT_EQ(s.reason, "session 4 (a session): ...");
+  EXPECT_EQ(s.reason, "session balance/standard (a session): ...");
   EXPECT_EQ(s.calls.size(), kCallsShown);
   // The breach as words and as a fact; the reproducer with what it shows.
   ASSERT_EQ(s.breaches.size(), 1u);
@@ -110,7 +114,7 @@ TEST_F(ProgressTest, EachSessionKeepsItsBreachesReasonCallsAndReproducer) {
   EXPECT_EQ(s.breaches[0].subject, "1");
   EXPECT_EQ(s.breaches[0].text, "1 access reference(s) not given back");
   EXPECT_TRUE(s.breaches[0].hostile);
-  EXPECT_EQ(s.reproducer, "dir/balance-session-4.txt");
+  EXPECT_EQ(s.reproducer, "dir/balance+standard.txt");
   EXPECT_EQ(s.facts.size(), 2u);
   ASSERT_EQ(report.events.size(), 1u);
   EXPECT_TRUE(report.events[0].skip);

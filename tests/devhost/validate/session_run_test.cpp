@@ -70,9 +70,9 @@ TEST(SessionRun, ObjectsOfTheSystemLeftAtAnUnloadAreJudged) {
   std::string file = ::testing::TempDir() + "quaso-session-run-test.txt";
   auto progress = std::make_unique<ProgressWriter>(file);
   std::ostringstream out;
-  SessionHarness harness(options, *progress, out);
+  SessionHarness harness(options, *progress, out, "balance");
   StandIn objects;
-  harness.Session("a brush across an unload", [&](SessionRun& run) {
+  harness.Session("brush", "a brush across an unload", [&](SessionRun& run) {
     run.host.systemObjects = &objects;
     run.Startup();
     objects.left = {{FindingKind::kGdiObjectLeft, "brush",

@@ -146,7 +146,7 @@ class ShrinkBatchTest : public ::testing::Test {
 
 TEST_F(ShrinkBatchTest, TheBatchReadsBackAsWritten) {
   CandidateBatch batch;
-  batch.script = "/tmp/a b/random_messages-session-4.txt";
+  batch.script = "/tmp/a b/random_messages+4.txt";
   batch.target = "crash \"AI Menu\", \"AI Go\"";
   batch.seconds = 2.5;
   batch.legalOnly = true;
