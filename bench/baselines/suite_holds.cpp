@@ -26,16 +26,18 @@ constexpr Row kSuites[] = {
     {kAdmIconSuite, kAdmIconSuiteVersion},
 };
 const void* gSlots[sizeof kSuites / sizeof kSuites[0]];
+size_t gHeld = 0;  // rows acquired, the only ones given back
 
 }  // namespace
 
 void AcquireAll(const SpBasicSuite* basic) {
-  size_t i = 0;
-  for (const Row& row : kSuites)
-    if (basic->SpAcquireSuite(row.name, row.version, &gSlots[i++]) != 0) break;
+  for (gHeld = 0; gHeld < sizeof kSuites / sizeof kSuites[0]; ++gHeld)
+    if (basic->SpAcquireSuite(kSuites[gHeld].name, kSuites[gHeld].version,
+                              &gSlots[gHeld]) != 0)
+      break;
 }
 
 void ReleaseAll(const SpBasicSuite* basic) {
-  for (const Row& row : kSuites)
-    if (basic->SpReleaseSuite(row.name, row.version) != 0) break;
+  for (size_t i = 0; i < gHeld; ++i)
+    if (basic->SpReleaseSuite(kSuites[i].name, kSuites[i].version) != 0) break;
 }

@@ -97,7 +97,7 @@ TEST(Conclude, PartsComeToWhatOneChildComesTo) {
               "session " + Name(2) + ": b; other sessions: a (1 session)");
     EXPECT_EQ(r->session, Name(2));
     // The rerun line names the session as the reason does.
-    EXPECT_NE(r->reproduce.find("--session " + Name(2) + " plugin"),
+    EXPECT_NE(r->reproduce.find("--session " + Name(2) + " /"),
               std::string::npos)
         << r->reproduce;
     EXPECT_EQ(r->sessions, 5);
