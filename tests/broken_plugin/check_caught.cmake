@@ -47,6 +47,22 @@ function(read_result report test status_var text_var)
   message(FATAL_ERROR "no test ${test} in ${report}")
 endfunction()
 
+# Field `field` of test `test` in `report`.
+function(test_field report test field var)
+  file(READ ${report} json)
+  string(JSON count LENGTH "${json}" tests)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON name GET "${json}" tests ${i} name)
+    if(name STREQUAL test)
+      string(JSON value GET "${json}" tests ${i} ${field})
+      set(${var} "${value}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "no test ${test} in ${report}")
+endfunction()
+
 set(broken_report ${WORK}/broken-validation.json)
 set(hang_report ${WORK}/broken-hang-validation.json)
 set(hostile_report ${WORK}/broken-hostile-validation.json)
@@ -194,7 +210,6 @@ endif()
 # the replay before its verdict, a hang outlasts the time limit. The
 # findings replay in one process, each script in a fresh host (under Wine
 # every process start is dear); a crash or a hang has a process of its own.
-file(READ ${broken_report} broken_json)
 set(batch "")
 set(alone "")
 foreach(report ${broken_report} ${hang_report} ${hostile_report})
@@ -321,14 +336,7 @@ endforeach()
 # this machine's shell, from another folder than the validator's, and meet
 # the same finding: the validator's run of that one session, and the
 # replay.
-string(JSON count LENGTH "${broken_json}" tests)
-math(EXPR last "${count} - 1")
-foreach(i RANGE ${last})
-  string(JSON name GET "${broken_json}" tests ${i} name)
-  if(name STREQUAL "life_cycle")
-    string(JSON life_script GET "${broken_json}" tests ${i} reproducer)
-  endif()
-endforeach()
+test_field(${broken_report} life_cycle reproducer life_script)
 file(STRINGS ${life_script} found_by REGEX "^# Found by: ")
 file(STRINGS ${life_script} replay REGEX "^# Replay: ")
 file(MAKE_DIRECTORY ${WORK}/elsewhere)
@@ -361,15 +369,7 @@ endif()
 validate(${ours} ${WORK}/our-validation.json TRUE ${options})
 validate(${ours} ${WORK}/our-hostile-validation.json TRUE ${options} --hostile)
 # As many sessions as a plug-in that never hangs: all of them ran.
-file(READ ${WORK}/our-validation.json json)
-string(JSON count LENGTH "${json}" tests)
-math(EXPR last "${count} - 1")
-foreach(i RANGE ${last})
-  string(JSON name GET "${json}" tests ${i} name)
-  if(name STREQUAL "host_quirks")
-    string(JSON our_sessions GET "${json}" tests ${i} sessions)
-  endif()
-endforeach()
+test_field(${WORK}/our-validation.json host_quirks sessions our_sessions)
 if(NOT hang_sessions EQUAL our_sessions)
   message(FATAL_ERROR "host_quirks ran ${hang_sessions} sessions on the "
     "broken plug-in, which hangs, and ${our_sessions} on ours: the sessions "
