@@ -156,14 +156,61 @@ void Press(HWND window, UINT message, WPARAM key) {
   Sleep(150);
 }
 
-void OpenByKeys(HWND window, const std::vector<WPARAM>& keys) {
-  Press(window, WM_SYSCOMMAND, SC_KEYMENU);
-  for (WPARAM key : keys) Press(window, WM_KEYDOWN, key);
+// Puts the pointer where a drag lets go. Windows with no window manager
+// move the pointer at once, but the display may still deliver where it was
+// before: the drop is made only once the pointer stays put.
+void PointAt(const char* step, int x, int y) {
+  SetCursorPos(x, y);
+  int still = 0;
+  WaitUntil(step, [&] {
+    POINT at{};
+    GetCursorPos(&at);
+    still = at.x == x && at.y == y ? still + 1 : 0;
+    if (at.x != x || at.y != y) SetCursorPos(x, y);
+    return still >= 3;
+  });
 }
 
-void ChooseByKeys(HWND window, const std::vector<WPARAM>& keys) {
+bool MenusClosed();
+
+// True once `done` holds within `ms`.
+template <typename Done>
+bool HoldsWithin(DWORD ms, Done done) {
+  for (DWORD waited = 0; waited < ms; waited += kPollMs) {
+    if (done()) return true;
+    Sleep(kPollMs);
+  }
+  return done();
+}
+
+// Opens the menu that `keys` lead to. A person's keys go to the window in
+// front, and one that the menu loop was not yet ready for is lost: with no
+// window manager Wine may leave another window in front after a dialog or
+// palette goes, and its menu loop starts on its own time. So, as a person
+// who sees no menu open, the host is brought forward and the keys pressed
+// again.
+void OpenByKeys(HWND window, const std::vector<WPARAM>& keys) {
+  for (int attempt = 1;; ++attempt) {
+    if (GetForegroundWindow() != window) {
+      SetForegroundWindow(window);
+      WaitUntil("host window in front",
+                [&] { return GetForegroundWindow() == window; });
+    }
+    Press(window, WM_SYSCOMMAND, SC_KEYMENU);
+    for (WPARAM key : keys) Press(window, WM_KEYDOWN, key);
+    if (HoldsWithin(3000, [] { return !MenusClosed(); })) return;
+    if (attempt == 3) Fail("menu by keys", "no menu opened in three tries");
+    Press(window, WM_KEYDOWN, VK_ESCAPE);
+    Press(window, WM_KEYDOWN, VK_ESCAPE);
+  }
+}
+
+// Opens the menu and chooses the item `chooser` names (Enter: the one the
+// keys led to; a letter: the item it underlines).
+void ChooseByKeys(HWND window, const std::vector<WPARAM>& keys,
+                  WPARAM chooser = VK_RETURN) {
   OpenByKeys(window, keys);
-  Press(window, WM_KEYDOWN, VK_RETURN);
+  Press(window, WM_KEYDOWN, chooser);
 }
 
 std::string Windows(const char* path) {
@@ -182,8 +229,8 @@ const std::vector<WPARAM> kTrace = {VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN};
 // Up from the first suite wraps to the last one: "ADM Icon Suite".
 const std::vector<WPARAM> kWithholdLastSuite = {
     VK_RIGHT, VK_RIGHT, VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_UP};
-// Clear faults by its underlined letter.
-const std::vector<WPARAM> kClearFaults = {VK_RIGHT, VK_RIGHT, VK_DOWN, 'C'};
+// The Debug menu: Clear faults is chosen by its underlined letter.
+const std::vector<WPARAM> kDebugMenu = {VK_RIGHT, VK_RIGHT, VK_DOWN};
 
 HWND Palette() { return VisibleTitled(kPaletteTitle); }
 
@@ -351,7 +398,7 @@ int main(int argc, char** argv) {
   SendMessageA(palette, WM_ENTERSIZEMOVE, 0, 0);
   SetWindowPos(palette, nullptr, dock.left + 2, dock.top + 60, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  SetCursorPos(dock.left + 40, dock.top + 40);
+  PointAt("pointer over the dock", dock.left + 40, dock.top + 40);
   SendMessageA(palette, WM_EXITSIZEMOVE, 0, 0);
   palette = DockedPalette("docked by a drag", window);
   Passed("the palette dragged onto the dock stands in it");
@@ -362,7 +409,7 @@ int main(int argc, char** argv) {
   RECT under{};
   GetWindowRect(palette, &under);
   SendMessageA(trace, WM_ENTERSIZEMOVE, 0, 0);
-  SetCursorPos(dock.left + 40, under.bottom - 5);
+  PointAt("pointer under the palette", dock.left + 40, under.bottom - 5);
   SendMessageA(trace, WM_EXITSIZEMOVE, 0, 0);
   WaitUntil("trace in the palette's group", [&] {
     RECT r{};
@@ -410,7 +457,7 @@ int main(int argc, char** argv) {
   Passed("the alert and the Error dialog close");
   // Closed from its frame, the palette comes back with the next run of the
   // plug-in: faults cleared, a reload brings it, into its dock.
-  ChooseByKeys(window, kClearFaults);
+  ChooseByKeys(window, kDebugMenu, 'C');
   WaitUntil("faults cleared", MenusClosed);
   ChooseByKeys(window, kReload);
   DockedPalette("palette after the faults", window);
