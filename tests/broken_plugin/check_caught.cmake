@@ -2,10 +2,11 @@
 # fault is reported by the test that should find it, with the right status
 # and the right kind of session (legal or hostile), and that each failing
 # test's reproducer replays to the same failure; then that our plug-in
-# passes the same run, and the hostile one.
+# passed the same run (read from its reports), and passes the hostile one.
 #   HOST, EMULATOR ("|"-joined), BROKEN, OURS, PLUGIN_ENV, OPTIONS
 #   ("|"-joined validator options), HANG_TIMEOUT (a call's limit for the
-#   test that meets the hangs), WORK (folder for the reports)
+#   test that meets the hangs), WORK (folder for the reports), OUR_REPORTS
+#   ("|"-joined JSON reports of our plug-in's default run)
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 string(REPLACE "|" ";" options "${OPTIONS}")
@@ -366,10 +367,47 @@ set(ours "${OURS}")
 if(PLUGIN_ENV AND NOT "$ENV{${PLUGIN_ENV}}" STREQUAL "")
   set(ours "$ENV{${PLUGIN_ENV}}")
 endif()
-validate(${ours} ${WORK}/our-validation.json TRUE ${options})
+# The default run with these options is validate.QuasoPalette's (on the
+# native build one report a test): every test passed there.
+string(REPLACE "|" ";" our_reports "${OUR_REPORTS}")
+if(NOT our_reports)
+  message(FATAL_ERROR "no report of our plug-in's default run was given (OUR_REPORTS)")
+endif()
+set(our_sessions "")
+foreach(report ${our_reports})
+  if(NOT EXISTS ${report})
+    message(FATAL_ERROR "no report ${report}: validate.QuasoPalette writes it; run it first")
+  endif()
+  file(READ ${report} json)
+  string(JSON plugin GET "${json}" plugin)
+  get_filename_component(plugin_name "${plugin}" NAME)
+  get_filename_component(ours_name "${ours}" NAME)
+  if(NOT plugin_name STREQUAL ours_name)
+    message(FATAL_ERROR "${report} validated ${plugin}, not ${ours}")
+  endif()
+  string(JSON seed GET "${json}" seed)
+  string(JSON strictness GET "${json}" strictness)
+  string(JSON hostile GET "${json}" hostile)
+  if(NOT seed EQUAL 1 OR NOT strictness EQUAL 5 OR hostile)
+    message(FATAL_ERROR "${report} is not the default run with seed 1 at "
+                        "strictness 5 (seed ${seed}, strictness ${strictness}, "
+                        "hostile ${hostile})")
+  endif()
+  string(JSON count LENGTH "${json}" tests)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON name GET "${json}" tests ${i} name)
+    string(JSON status GET "${json}" tests ${i} status)
+    if(NOT status STREQUAL "passed")
+      message(FATAL_ERROR "${ours} did not pass the validation: ${name} ${status} (${report})")
+    endif()
+    if(name STREQUAL "host_quirks")
+      string(JSON our_sessions GET "${json}" tests ${i} sessions)
+    endif()
+  endforeach()
+endforeach()
 validate(${ours} ${WORK}/our-hostile-validation.json TRUE ${options} --hostile)
 # As many sessions as a plug-in that never hangs: all of them ran.
-test_field(${WORK}/our-validation.json host_quirks sessions our_sessions)
 if(NOT hang_sessions EQUAL our_sessions)
   message(FATAL_ERROR "host_quirks ran ${hang_sessions} sessions on the "
     "broken plug-in, which hangs, and ${our_sessions} on ours: the sessions "
