@@ -39,7 +39,8 @@ nlohmann::json Shrunk(const std::vector<ShrunkReproducer>& shrunk) {
                    {"keeps", s.keeps},
                    {"error", s.error},
                    {"replays", s.replays},
-                   {"processes", s.processes}});
+                   {"processes", s.processes},
+                   {"stopped", s.stopped}});
   return out;
 }
 
