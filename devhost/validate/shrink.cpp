@@ -1,7 +1,6 @@
 #include "devhost/validate/shrink.h"
 
 #include <stdio.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,9 +23,14 @@ constexpr double kMostCandidateSeconds = 10;
 // A child's start (seconds under Wine) on top of that.
 constexpr double kChildStartSeconds = 60;
 
+// Through a handle of its own: Windows may give the size a folder lists
+// for a file another process is writing only once that one closes it.
 long SizeOf(const std::string& file) {
-  struct stat st;
-  return stat(file.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
+  FILE* in = fopen(file.c_str(), "rb");
+  if (!in) return -1;
+  long size = fseek(in, 0, SEEK_END) == 0 ? ftell(in) : -1;
+  fclose(in);
+  return size;
 }
 
 // Runs a shrinking child until it ends. How many candidates it replays is
@@ -110,9 +114,10 @@ Shrinking ShrinkInChildren(const ValidateOptions& options,
     if (got.answered.empty()) {
       run.error = outcome.kind == ChildOutcome::kNotStarted
                       ? outcome.detail
-                      : "the child that shrinks " + path +
-                            " replayed no candidate (after " +
-                            std::to_string(run.answered.size()) + ")";
+                      : "the child that shrinks it ended before it replayed "
+                        "a candidate (" +
+                            std::to_string(run.answered.size()) +
+                            " replayed before it)";
       break;
     }
   }
