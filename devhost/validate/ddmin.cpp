@@ -1,7 +1,6 @@
 #include "devhost/validate/ddmin.h"
 
 #include <algorithm>
-#include <map>
 
 std::vector<Candidate> SplitCandidate(const Candidate& c, size_t n) {
   std::vector<Candidate> chunks;
@@ -28,7 +27,8 @@ Candidate Without(const Candidate& c, const Candidate& chunk) {
 // it has not asked, up to the first candidate known to show it.
 class Remembering {
  public:
-  explicit Remembering(const FirstShowing& oracle) : oracle_(oracle) {}
+  Remembering(const FirstShowing& oracle, const Answers& known)
+      : oracle_(oracle), answers_(known) {}
 
   size_t First(const std::vector<Candidate>& tries) {
     std::vector<size_t> ask;
@@ -51,13 +51,14 @@ class Remembering {
 
  private:
   const FirstShowing& oracle_;
-  std::map<Candidate, bool> answers_;
+  Answers answers_;
 };
 
 }  // namespace
 
-Candidate Ddmin(const Candidate& all, const FirstShowing& oracle) {
-  Remembering remembering(oracle);
+Candidate Ddmin(const Candidate& all, const FirstShowing& oracle,
+                const Answers& known) {
+  Remembering remembering(oracle, known);
   Candidate c = all;
   size_t n = 2;
   while (!c.empty()) {

@@ -6,6 +6,7 @@
 #include <stddef.h>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 // A part of the sequence: indices into it, ascending.
@@ -17,9 +18,15 @@ using Candidate = std::vector<size_t>;
 using FirstShowing =
     std::function<size_t(const std::vector<Candidate>& candidates)>;
 
+// Whether each candidate asked so far showed it.
+using Answers = std::map<Candidate, bool>;
+
 // From `all`, which shows it, the part ddmin keeps. A candidate already
-// answered is never asked again.
-Candidate Ddmin(const Candidate& all, const FirstShowing& oracle);
+// answered, in `known` or by the oracle, is never asked again: given the
+// answers an earlier run got before it stopped, ddmin goes on where that
+// run stopped, to the same end.
+Candidate Ddmin(const Candidate& all, const FirstShowing& oracle,
+                const Answers& known = {});
 
 // `c` in `n` chunks of near-equal size, in order.
 std::vector<Candidate> SplitCandidate(const Candidate& c, size_t n);

@@ -39,7 +39,8 @@ nlohmann::json Shrunk(const std::vector<ShrunkReproducer>& shrunk) {
                    {"keeps", s.keeps},
                    {"error", s.error},
                    {"replays", s.replays},
-                   {"processes", s.processes}});
+                   {"processes", s.processes},
+                   {"stopped", s.stopped}});
   return out;
 }
 
@@ -131,7 +132,7 @@ void PrintRow(std::ostream& out, const TestResult& r) {
       out << "    shrunk: " << s.shrunk << ", " << s.shrunkSteps << " of the "
           << s.steps << " steps of " << s.path << ", keeping " << s.keeps
           << " (" << s.replays << " candidates replayed in " << s.processes
-          << " processes)\n";
+          << (s.processes == 1 ? " process)\n" : " processes)\n");
   }
   out.flush();
 }

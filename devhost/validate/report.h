@@ -21,6 +21,7 @@ struct ShrunkReproducer {
   std::string error;   // why it was not shrunk
   long replays = 0;    // candidates replayed
   long processes = 0;  // children that replayed them
+  long stopped = 0;    // candidates whose replay crashed or hung
 };
 
 struct TestResult {

@@ -3,7 +3,7 @@
 #include <stdio.h>
 
 #include <algorithm>
-#include <map>
+#include <chrono>
 
 #include "devhost/core/finding.h"
 #include "devhost/validate/ddmin.h"
@@ -12,125 +12,119 @@
 #include "devhost/validate/rerun.h"
 #include "devhost/validate/shrink_batch.h"
 #include "devhost/validate/shrink_child.h"
-#include "devhost/validate/shrink_legality.h"
 #include "devhost/validate/shrink_script.h"
+#include "devhost/validate/shrink_target.h"
 
 namespace {
 
 // A replay normally takes a moment; a candidate that hangs costs its
 // plug-in call's limit (--hang-timeout), and may take some more before.
 constexpr double kMostCandidateSeconds = 10;
-// A child's start (seconds under Wine) on top of its candidates' limits.
+// A child's start (seconds under Wine) on top of that.
 constexpr double kChildStartSeconds = 60;
 
-bool Shows(const std::vector<ShrinkFact>& facts, const std::string& target) {
-  return std::any_of(facts.begin(), facts.end(),
-                     [&](const ShrinkFact& f) { return f.Key() == target; });
+// Through a handle of its own: Windows may give the size a folder lists
+// for a file another process is writing only once that one closes it.
+long SizeOf(const std::string& file) {
+  FILE* in = fopen(file.c_str(), "rb");
+  if (!in) return -1;
+  long size = fseek(in, 0, SEEK_END) == 0 ? ftell(in) : -1;
+  fclose(in);
+  return size;
 }
 
-// Replays candidates of one reproducer in children, each child taking as
-// many as it gets through; after a crash or a hang the next child begins at
-// the candidate after it. With `legalOnly` a candidate that takes a hostile
-// action shows nothing and is never replayed.
-class ReplayOracle {
- public:
-  ReplayOracle(const ValidateOptions& options, const std::string& test,
-               const std::string& path, const ReproducerScript& script)
-      : options_(options), test_(test), script_(path), steps_(script) {}
-
-  void set_legalOnly(bool legalOnly) { legalOnly_ = legalOnly; }
-
-  // The first of `candidates` whose replay shows `target`, or
-  // candidates.size(); an empty target replays them all into *outcomes.
-  size_t FirstShowing(const std::vector<Candidate>& candidates,
-                      const std::string& target,
-                      std::vector<CandidateOutcome>* outcomes = nullptr) {
-    std::vector<size_t> legal;
-    std::vector<Candidate> asked;
-    for (size_t i = 0; i < candidates.size(); ++i)
-      if (!legalOnly_ ||
-          HostileSteps(CandidateSteps(steps_, candidates[i])).empty()) {
-        legal.push_back(i);
-        asked.push_back(candidates[i]);
+// Runs a shrinking child until it ends. How many candidates it replays is
+// not known beforehand, so its limit runs from the last line it reported:
+// a child silent for longer than a candidate may take is stopped, and the
+// candidate it was in counts as hung.
+ChildOutcome RunReporting(const std::vector<std::string>& arguments,
+                          const std::string& progress, double hangSeconds) {
+  using Clock = std::chrono::steady_clock;
+  const double quiet = hangSeconds + kMostCandidateSeconds;
+  RunningChild child;
+  ChildOutcome outcome;
+  Clock::time_point begun = Clock::now();
+  if (!StartChildProcess(arguments, kChildStartSeconds + quiet, &child,
+                         &outcome))
+    return outcome;
+  long size = -1;
+  double looked = 0;
+  for (;;) {
+    double elapsed =
+        std::chrono::duration<double>(Clock::now() - begun).count();
+    if (elapsed - looked >= 0.25) {
+      looked = elapsed;
+      long now = SizeOf(progress);
+      if (now != size) {
+        size = now;
+        child.seconds = std::max(child.seconds, elapsed + quiet);
       }
-    size_t first = Replay(asked, target, outcomes);
-    return first < asked.size() ? legal[first] : candidates.size();
-  }
-
-  // What a candidate that showed the target showed.
-  const std::vector<ShrinkFact>& Shown(const Candidate& c) { return shown_[c]; }
-  const std::string& error() const { return error_; }
-  long replays() const { return replays_; }
-  long processes() const { return processes_; }
-
- private:
-  size_t Replay(const std::vector<Candidate>& candidates,
-                const std::string& target,
-                std::vector<CandidateOutcome>* outcomes) {
-    if (candidates.empty()) return 0;
-    CandidateBatch batch;
-    batch.script = script_;
-    batch.target = target;
-    batch.seconds = options_.hangSeconds;
-    batch.candidates = candidates;
-    batch.legalOnly = legalOnly_;
-    std::string stem = "shrink-" + test_;
-    std::string batchFile = TemporaryFile(stem + "-batch");
-    std::string progress = TemporaryFile(stem);
-    if (!error_.empty() || !WriteCandidateBatch(batchFile, batch, &error_))
-      return candidates.size();
-    size_t from = 0;
-    while (from < candidates.size()) {
-      remove(progress.c_str());
-      double limit = (batch.seconds + kMostCandidateSeconds) *
-                         static_cast<double>(candidates.size() - from) +
-                     kChildStartSeconds;
-      ChildOutcome outcome =
-          RunChildProcess({SelfPath(), kReplayChildCommand, batchFile, progress,
-                           options_.plugin, std::to_string(from)},
-                          limit);
-      ++processes_;
-      std::vector<CandidateOutcome> got = ReadCandidateOutcomes(
-          progress, candidates.size(), outcome.kind == ChildOutcome::kTimedOut);
-      size_t next = from;
-      for (; next < candidates.size(); ++next) {
-        const CandidateOutcome& one = got[next];
-        if (one.kind == CandidateOutcome::kNotReached) break;
-        ++replays_;
-        if (outcomes) outcomes->push_back(one);
-        if (!target.empty() && Shows(one.facts, target) &&
-            (!legalOnly_ || one.hostile.empty())) {
-          shown_[candidates[next]] = one.facts;
-          remove(progress.c_str());
-          remove(batchFile.c_str());
-          return next;
-        }
-      }
-      if (next == from) {
-        error_ = outcome.kind == ChildOutcome::kNotStarted
-                     ? outcome.detail
-                     : "the child that replays candidates replayed none "
-                       "(candidate " +
-                           std::to_string(from) + " of " + script_ + ")";
-        break;
-      }
-      from = next;
     }
-    remove(progress.c_str());
-    remove(batchFile.c_str());
-    return candidates.size();
+    if (ChildEnded(&child, &outcome)) return outcome;
+    PauseForChildren(elapsed);
   }
+}
 
-  const ValidateOptions& options_;
-  std::string test_;
-  std::string script_;
-  const ReproducerScript& steps_;
-  bool legalOnly_ = false;
-  std::string error_;
-  std::map<Candidate, std::vector<ShrinkFact>> shown_;
-  long replays_ = 0;
-  long processes_ = 0;
+// The shrinking of one reproducer by its children: the first replays the
+// whole script and runs delta debugging to its end; after a crash or a hang
+// the next is told every candidate answered so far, the stopped one too,
+// and goes on where the last stopped.
+struct Shrinking {
+  std::vector<Answered> answered;  // in the order replayed, the whole first
+  bool finished = false;           // delta debugging ended
+  Candidate kept;
+  long processes = 0;
+  long stopped = 0;  // candidates that crashed or hung
+  std::string error;
 };
+
+Shrinking ShrinkInChildren(const ValidateOptions& options,
+                           const std::string& test, const std::string& path,
+                           const std::vector<std::string>& seen) {
+  Shrinking run;
+  ShrinkBatch batch;
+  batch.script = path;
+  batch.seconds = options.hangSeconds;
+  batch.seen = seen;
+  std::string stem = "shrink-" + test;
+  std::string batchFile = TemporaryFile(stem + "-batch");
+  std::string progress = TemporaryFile(stem);
+  for (;;) {
+    batch.answered = run.answered;
+    if (!WriteShrinkBatch(batchFile, batch, &run.error)) break;
+    remove(progress.c_str());
+    ChildOutcome outcome = RunReporting(
+        {SelfPath(), kReplayChildCommand, batchFile, progress, options.plugin},
+        progress, options.hangSeconds);
+    ++run.processes;
+    ChildProgress got =
+        ReadChildProgress(progress, outcome.kind == ChildOutcome::kTimedOut);
+    for (const Answered& a : got.answered) {
+      run.answered.push_back(a);
+      if (a.outcome.kind == CandidateOutcome::kStopped) ++run.stopped;
+    }
+    if (got.finished) {
+      run.finished = true;
+      run.kept = got.kept;
+      break;
+    }
+    // A script whose replay shows nothing has nothing to keep.
+    if (!run.answered.empty() && run.answered.front().outcome.facts.empty())
+      break;
+    if (got.answered.empty()) {
+      run.error = outcome.kind == ChildOutcome::kNotStarted
+                      ? outcome.detail
+                      : "the child that shrinks it ended before it replayed "
+                        "a candidate (" +
+                            std::to_string(run.answered.size()) +
+                            " replayed before it)";
+      break;
+    }
+  }
+  remove(progress.c_str());
+  remove(batchFile.c_str());
+  return run;
+}
 
 // What a shrunk script ends with: the findings its replay showed, and the
 // expectations that fail with them, as a reproducer ends.
@@ -185,47 +179,44 @@ ShrunkReproducer ShrinkOne(const ValidateOptions& options,
   ReproducerScript script;
   if (!ReadReproducer(path, &script, &entry.error)) return entry;
   entry.steps = static_cast<long>(script.body.size());
-  Candidate all;
-  for (size_t i = 0; i < script.body.size(); ++i) all.push_back(i);
-  ReplayOracle oracle(options, test, path, script);
-  std::vector<CandidateOutcome> full;
-  oracle.FirstShowing({all}, "", &full);
-  auto done = [&] {
-    entry.replays = oracle.replays();
-    entry.processes = oracle.processes();
+  Shrinking run = ShrinkInChildren(options, test, path, *seen);
+  entry.replays = static_cast<long>(run.answered.size());
+  entry.processes = run.processes;
+  entry.stopped = run.stopped;
+  if (run.answered.empty()) {
+    entry.error = "its replay did not run: " + run.error;
     return entry;
-  };
-  if (full.empty()) {
-    entry.error = "its replay did not run: " + oracle.error();
-    return done();
   }
-  // A legal session's finding stays one a legal host meets.
-  oracle.set_legalOnly(full.front().hostile.empty() &&
-                       HostileSteps(script.steps).empty());
-  const std::vector<ShrinkFact>& facts = full.front().facts;
-  if (facts.empty()) {
+  const std::vector<ShrinkFact>& facts = run.answered.front().outcome.facts;
+  ShrinkTarget target;
+  if (!ChooseTarget(run.answered.front().outcome, script, *seen, &target)) {
     entry.error = "its replay shows no finding on this build";
-    return done();
+    return entry;
   }
-  const ShrinkFact* target = &facts.front();
-  for (const ShrinkFact& f : facts)
-    if (std::find(seen->begin(), seen->end(), f.Key()) == seen->end()) {
-      target = &f;
-      break;
-    }
   for (const ShrinkFact& f : facts)
     if (std::find(seen->begin(), seen->end(), f.Key()) == seen->end())
       seen->push_back(f.Key());
-  entry.keeps = target->Key();
-  Candidate kept = Ddmin(all, [&](const std::vector<Candidate>& candidates) {
-    return oracle.FirstShowing(candidates, entry.keeps);
-  });
-  if (!oracle.error().empty()) {
-    entry.error = oracle.error();
-    return done();
+  entry.keeps = target.key;
+  if (!run.finished) {
+    entry.error = run.error;
+    return entry;
   }
-  const std::vector<ShrinkFact>& shown =
-      kept == all ? facts : oracle.Shown(kept);
+  const Candidate& kept = run.kept;
+  // What the kept candidate showed when it was replayed: the whole script
+  // first.
+  const std::vector<ShrinkFact>* shown = nullptr;
+  for (const Answered& a : run.answered)
+    if (a.steps == kept) {
+      shown = &a.outcome.facts;
+      break;
+    }
+  if (!shown) {
+    entry.error =
+        "the child that shrinks it kept a candidate it never "
+        "replayed";
+    return entry;
+  }
+  const ShrinkFact& keeps = facts[target.fact];
   std::string shrunk = ShrunkPath(path);
   std::vector<std::string> lines;
   for (const std::string& line : script.header) {
@@ -237,15 +228,15 @@ ShrunkReproducer ShrinkOne(const ValidateOptions& options,
     if (lines.size() == 1)
       lines.push_back("# Shrunk from " + Steps(script.body.size()) + " (" +
                       path + ") to " + Steps(kept.size()) + "; it keeps " +
-                      target->kind + ": " + target->text);
+                      keeps.kind + ": " + keeps.text);
   }
   for (const std::string& line : CandidateLines(script, kept))
     lines.push_back(line);
-  for (const std::string& line : Ending(shown)) lines.push_back(line);
-  if (!WriteLines(shrunk, lines, &entry.error)) return done();
+  for (const std::string& line : Ending(*shown)) lines.push_back(line);
+  if (!WriteLines(shrunk, lines, &entry.error)) return entry;
   entry.shrunk = shrunk;
   entry.shrunkSteps = static_cast<long>(kept.size());
-  return done();
+  return entry;
 }
 
 }  // namespace

@@ -35,10 +35,39 @@ bool ReadLines(const std::string& file, std::vector<std::string>* lines) {
   return true;
 }
 
+std::string StepsText(const Candidate& steps) {
+  std::string text;
+  for (size_t step : steps)
+    text += (text.empty() ? "" : " ") + std::to_string(step);
+  return text;
+}
+
+Candidate ParseSteps(const std::string& text) {
+  Candidate steps;
+  std::istringstream words(text);
+  for (size_t step; words >> step;) steps.push_back(step);
+  return steps;
+}
+
+ShrinkFact ParseFact(const std::string& text) {
+  std::vector<std::string> f = TabFields(text);
+  f.resize(3);
+  return {f[0], f[1], f[2]};
+}
+
+void WriteFact(FILE* out, const char* prefix, const ShrinkFact& fact) {
+  fprintf(out, "%s%s\t%s\t%s\n", prefix, Field(fact.kind).c_str(),
+          Field(fact.subject).c_str(), Field(fact.text).c_str());
+}
+
 }  // namespace
 
-bool WriteCandidateBatch(const std::string& file, const CandidateBatch& batch,
-                         std::string* error) {
+ShrinkFact AsWritten(const ShrinkFact& fact) {
+  return {Field(fact.kind), Field(fact.subject), Field(fact.text)};
+}
+
+bool WriteShrinkBatch(const std::string& file, const ShrinkBatch& batch,
+                      std::string* error) {
   FILE* out = fopen(file.c_str(), "wb");
   if (!out) {
     *error = "cannot write the shrinker's batch \"" + file + "\" (" +
@@ -47,13 +76,15 @@ bool WriteCandidateBatch(const std::string& file, const CandidateBatch& batch,
              "writable";
     return false;
   }
-  fprintf(out, "script\t%s\ntarget\t%s\nseconds\t%g\nlegal\t%d\n",
-          Field(batch.script).c_str(), Field(batch.target).c_str(),
-          batch.seconds, batch.legalOnly ? 1 : 0);
-  for (const Candidate& c : batch.candidates) {
-    fprintf(out, "candidate");
-    for (size_t step : c) fprintf(out, " %zu", step);
-    fprintf(out, "\n");
+  fprintf(out, "script\t%s\nseconds\t%g\n", Field(batch.script).c_str(),
+          batch.seconds);
+  for (const std::string& key : batch.seen)
+    fprintf(out, "seen\t%s\n", Field(key).c_str());
+  for (const Answered& a : batch.answered) {
+    bool stopped = a.outcome.kind == CandidateOutcome::kStopped;
+    fprintf(out, "answer\t%s\t%s\t%s\n", stopped ? "stopped" : "replayed",
+            StepsText(a.steps).c_str(), Field(a.outcome.hostile).c_str());
+    for (const ShrinkFact& f : a.outcome.facts) WriteFact(out, "fact\t", f);
   }
   bool ok = fclose(out) == 0;
   if (!ok)
@@ -61,32 +92,36 @@ bool WriteCandidateBatch(const std::string& file, const CandidateBatch& batch,
   return ok;
 }
 
-bool ReadCandidateBatch(const std::string& file, CandidateBatch* batch,
-                        std::string* error) {
+bool ReadShrinkBatch(const std::string& file, ShrinkBatch* batch,
+                     std::string* error) {
   std::vector<std::string> lines;
   if (!ReadLines(file, &lines)) {
     *error = "cannot read the shrinker's batch \"" + file + "\"";
     return false;
   }
-  *batch = CandidateBatch{};
+  *batch = ShrinkBatch{};
   for (const std::string& line : lines) {
-    if (line.rfind("candidate", 0) == 0) {
-      Candidate c;
-      std::istringstream words(line.substr(9));
-      for (size_t step; words >> step;) c.push_back(step);
-      batch->candidates.push_back(c);
-      continue;
+    size_t tab = line.find('\t');
+    std::string name = line.substr(0, tab);
+    std::string rest = tab == std::string::npos ? "" : line.substr(tab + 1);
+    if (name == "script") {
+      batch->script = rest;
+    } else if (name == "seconds") {
+      batch->seconds = atof(rest.c_str());
+    } else if (name == "seen") {
+      batch->seen.push_back(rest);
+    } else if (name == "answer") {
+      std::vector<std::string> f = TabFields(rest);
+      f.resize(3);
+      Answered a;
+      a.steps = ParseSteps(f[1]);
+      a.outcome.kind = f[0] == "stopped" ? CandidateOutcome::kStopped
+                                         : CandidateOutcome::kReplayed;
+      a.outcome.hostile = f[2];
+      batch->answered.push_back(a);
+    } else if (name == "fact" && !batch->answered.empty()) {
+      batch->answered.back().outcome.facts.push_back(ParseFact(rest));
     }
-    std::vector<std::string> f = TabFields(line);
-    f.resize(2);
-    if (f[0] == "script")
-      batch->script = f[1];
-    else if (f[0] == "target")
-      batch->target = f[1];
-    else if (f[0] == "seconds")
-      batch->seconds = atof(f[1].c_str());
-    else if (f[0] == "legal")
-      batch->legalOnly = f[1] == "1";
   }
   if (batch->script.empty()) {
     *error = "the shrinker's batch \"" + file + "\" names no script";
@@ -109,8 +144,8 @@ void CandidateWriter::Line(char kind, const std::string& text) {
   fflush(file_);
 }
 
-void CandidateWriter::Begin(size_t candidate) {
-  Line('B', std::to_string(candidate));
+void CandidateWriter::Begin(size_t number, const Candidate& steps) {
+  Line('B', std::to_string(number) + "\t" + StepsText(steps));
 }
 
 void CandidateWriter::MessageBegun(const std::string& subject) {
@@ -126,72 +161,79 @@ void CandidateWriter::Fact(const ShrinkFact& fact) {
 
 void CandidateWriter::Hostile(const std::string& why) { Line('X', Field(why)); }
 
-void CandidateWriter::End(size_t candidate) {
-  Line('E', std::to_string(candidate));
+void CandidateWriter::End(size_t number) { Line('E', std::to_string(number)); }
+
+void CandidateWriter::Kept(const Candidate& steps) {
+  Line('K', StepsText(steps));
 }
 
 std::string HangLine(long candidate) {
   return "H " + std::to_string(candidate) + "\n";
 }
 
-std::vector<CandidateOutcome> ReadCandidateOutcomes(const std::string& file,
-                                                    size_t count,
-                                                    bool timedOut) {
-  std::vector<CandidateOutcome> out(count);
+ChildProgress ReadChildProgress(const std::string& file, bool timedOut) {
+  ChildProgress progress;
   std::vector<std::string> lines;
   ReadLines(file, &lines);
-  size_t current = count;  // the candidate begun and not yet ended
+  bool begun = false;  // a candidate begun and not yet ended
+  size_t current = 0;  // its number
+  Answered answer;
   bool hung = timedOut;
   std::vector<std::string> messages;  // not yet answered, innermost last
-  std::vector<ShrinkFact> facts;
-  std::string hostile;
   for (const std::string& line : lines) {
     if (line.size() < 2) continue;
     std::string text = line.substr(2);
     size_t number = static_cast<size_t>(strtoul(text.c_str(), nullptr, 10));
     switch (line[0]) {
-      case 'B':
-        current = number < count ? number : count;
+      case 'B': {
+        size_t tab = text.find('\t');
+        begun = true;
+        current = number;
+        answer = Answered{};
+        answer.steps =
+            ParseSteps(tab == std::string::npos ? "" : text.substr(tab + 1));
         messages.clear();
-        facts.clear();
-        hostile.clear();
+        hung = timedOut;
         break;
+      }
       case 'M':
         messages.push_back(text);
         break;
       case 'D':
         if (!messages.empty()) messages.pop_back();
         break;
-      case 'F': {
-        std::vector<std::string> f = TabFields(text);
-        f.resize(3);
-        facts.push_back({f[0], f[1], f[2]});
+      case 'F':
+        answer.outcome.facts.push_back(ParseFact(text));
         break;
-      }
       case 'X':
-        hostile = text;
+        answer.outcome.hostile = text;
         break;
       case 'E':
-        if (current < count && number == current) {
-          out[current].kind = CandidateOutcome::kReplayed;
-          out[current].facts = facts;
-          out[current].hostile = hostile;
+        if (begun && number == current) {
+          answer.outcome.kind = CandidateOutcome::kReplayed;
+          progress.answered.push_back(answer);
         }
-        current = count;
+        begun = false;
         break;
       case 'H':
-        hung = hung || number == current;
+        hung = hung || (begun && number == current);
+        break;
+      case 'K':
+        progress.finished = true;
+        progress.kept = ParseSteps(text);
         break;
     }
   }
-  if (current < count) {
+  if (begun) {
     std::string subject = messages.empty() ? StopSubject("") : messages.back();
     std::string in =
         messages.empty() ? "outside a message" : "in the message " + subject;
-    out[current].kind = CandidateOutcome::kStopped;
-    out[current].facts = {
+    answer.outcome.kind = CandidateOutcome::kStopped;
+    answer.outcome.facts = {
         hung ? ShrinkFact{kHangKind, subject, "the replay hung " + in}
              : ShrinkFact{kCrashKind, subject, "the replay crashed " + in}};
+    answer.outcome.hostile.clear();
+    progress.answered.push_back(answer);
   }
-  return out;
+  return progress;
 }

@@ -1,8 +1,7 @@
 #include "devhost/validate/shrink_child.h"
 
-#include <stdlib.h>
-
 #include <iostream>
+#include <map>
 
 #include "devhost/core/host.h"
 #include "devhost/plugin_file/session.h"
@@ -12,6 +11,7 @@
 #include "devhost/validate/shrink_batch.h"
 #include "devhost/validate/shrink_legality.h"
 #include "devhost/validate/shrink_script.h"
+#include "devhost/validate/shrink_target.h"
 #include "devhost/validate/watchdog.h"
 #include "host/names.h"
 #ifdef _WIN32
@@ -30,9 +30,10 @@ ShrinkFact Fact(const Finding& f) {
 // preferences in memory, the windows of this build. The balance is judged
 // where the script's last expectations look, after its last step; the
 // host's complaints once it has quit, where the replay prints them.
-std::vector<ShrinkFact> Replay(const std::vector<ScriptStep>& steps,
-                               const std::string& plugin, size_t candidate,
-                               CandidateWriter& out, ActionJudge* judge) {
+std::vector<ShrinkFact> ReplayCandidate(const std::vector<ScriptStep>& steps,
+                                        const std::string& plugin,
+                                        size_t candidate, CandidateWriter& out,
+                                        ActionJudge* judge) {
   DevHost host;
   // A hang is what it is in the validator: one call that does not come back.
   host.pluginRunning = [candidate](bool running) {
@@ -91,19 +92,53 @@ std::vector<ShrinkFact> Replay(const std::vector<ScriptStep>& steps,
   return facts;
 }
 
+// Replays the candidates of one child in turn, each reported as it goes
+// and numbered in the order replayed; the watchdog names the number.
+class CandidateReplayer {
+ public:
+  CandidateReplayer(const ReproducerScript& script, const std::string& plugin,
+                    CandidateWriter& out)
+      : script_(script), plugin_(plugin), out_(out) {}
+
+  CandidateOutcome Replay(const Candidate& steps) {
+    size_t number = next_++;
+    out_.Begin(number, steps);
+    ActionJudge judge;
+    CandidateOutcome outcome;
+    outcome.kind = CandidateOutcome::kReplayed;
+    for (const ShrinkFact& f : ReplayCandidate(CandidateSteps(script_, steps),
+                                               plugin_, number, out_, &judge)) {
+      out_.Fact(f);
+      outcome.facts.push_back(AsWritten(f));
+    }
+    if (!judge.hostile().empty()) {
+      out_.Hostile(judge.hostile());
+      outcome.hostile = judge.hostile();
+    }
+    out_.End(number);
+    return outcome;
+  }
+
+ private:
+  const ReproducerScript& script_;
+  std::string plugin_;
+  CandidateWriter& out_;
+  size_t next_ = 0;
+};
+
 }  // namespace
 
 int RunReplayChild(int argc, char** argv) {
-  if (argc != 5) {
+  if (argc != 4) {
     std::cerr << "quaso-devhost " << kReplayChildCommand
-              << ": the validator runs this itself (BATCH PROGRESS PLUGIN "
-                 "FROM); use \"validate --shrink\"\n";
+              << ": the validator runs this itself (BATCH PROGRESS PLUGIN); "
+                 "use \"validate --shrink\"\n";
     return 2;
   }
-  CandidateBatch batch;
+  ShrinkBatch batch;
   ReproducerScript script;
   std::string error;
-  if (!ReadCandidateBatch(argv[1], &batch, &error) ||
+  if (!ReadShrinkBatch(argv[1], &batch, &error) ||
       !ReadReproducer(batch.script, &script, &error)) {
     std::cerr << "quaso-devhost " << kReplayChildCommand << ": " << error
               << "\n";
@@ -116,21 +151,33 @@ int RunReplayChild(int argc, char** argv) {
     return 2;
   }
   StartWatchdog(batch.seconds, out.file(), HangLine);
-  for (size_t i = strtoul(argv[4], nullptr, 10); i < batch.candidates.size();
-       ++i) {
-    out.Begin(i);
-    ActionJudge judge;
-    std::vector<ShrinkFact> facts = Replay(
-        CandidateSteps(script, batch.candidates[i]), argv[3], i, out, &judge);
-    bool shows = false;
-    for (const ShrinkFact& f : facts) {
-      out.Fact(f);
-      shows = shows || f.Key() == batch.target;
-    }
-    if (!judge.hostile().empty()) out.Hostile(judge.hostile());
-    shows = shows && (!batch.legalOnly || judge.hostile().empty());
-    out.End(i);
-    if (shows) break;
-  }
+  CandidateReplayer replayer(script, argv[3], out);
+  Candidate all;
+  for (size_t i = 0; i < script.body.size(); ++i) all.push_back(i);
+  std::map<Candidate, CandidateOutcome> known;
+  for (const Answered& a : batch.answered) known[a.steps] = a.outcome;
+  auto whole = known.find(all);
+  CandidateOutcome full =
+      whole != known.end() ? whole->second : replayer.Replay(all);
+  ShrinkTarget target;
+  // The validator says why a script that shows nothing cannot be shrunk.
+  if (!ChooseTarget(full, script, batch.seen, &target)) return 0;
+  Answers answers;
+  for (const auto& [steps, outcome] : known)
+    answers[steps] = ShowsTarget(outcome, target);
+  Candidate kept = Ddmin(
+      all,
+      [&](const std::vector<Candidate>& round) {
+        for (size_t i = 0; i < round.size(); ++i) {
+          // Never replayed: it shows nothing whatever it finds.
+          if (target.legalOnly &&
+              !HostileSteps(CandidateSteps(script, round[i])).empty())
+            continue;
+          if (ShowsTarget(replayer.Replay(round[i]), target)) return i;
+        }
+        return round.size();
+      },
+      answers);
+  out.Kept(kept);
   return 0;
 }

@@ -1,10 +1,12 @@
-// The child that replays a batch of shrinking candidates, each in a fresh
-// host as `--script` replays a reproducer, judged as the validator judges
-// a session; one Wine start serves many candidates.
+// The child that shrinks one reproducer: it replays the whole script, picks
+// the finding to keep, and runs delta debugging to its end, each candidate
+// in a fresh host as `--script` replays a reproducer, judged as the
+// validator judges a session; one Wine start serves the whole shrinking.
+// Started again after a crash or a hang, it is told every candidate
+// answered so far and asks none of them again.
 #pragma once
 
-// The hidden command: quaso-devhost validate-replay BATCH PROGRESS PLUGIN
-// FROM (the first candidate to replay).
+// The hidden command: quaso-devhost validate-replay BATCH PROGRESS PLUGIN.
 inline constexpr const char* kReplayChildCommand = "validate-replay";
 
 int RunReplayChild(int argc, char** argv);

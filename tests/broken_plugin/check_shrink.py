@@ -8,7 +8,9 @@ to a process, that each shrunk script replays (through the command its header
 prints, and all of them in one process) to the finding it keeps, failing as
 the session failed, and that no single step of it can go: each variant
 without one step, replayed in one process, loses the finding. Then that a
-crash and a hang each shrink to the same stop in the same message.
+crash and a hang each shrink to the same stop in the same message. Each
+reproducer is shrunk by one child, and one more for each candidate whose
+replay crashed or hung.
 
 usage: check_shrink.py WORK SEED [--session NAME] -- [EMULATOR...] HOST PLUGIN
 """
@@ -81,6 +83,19 @@ def judged(part):
     return hostile, settled
 
 
+def children(entry):
+    """One child shrinks a reproducer from end to end; a crash or a hang in
+    a candidate ends it, and the next goes on where it stopped."""
+    if entry["error"]:
+        return []
+    if entry["processes"] != entry["stopped"] + 1:
+        return ["%s took %d processes for %d candidates that crashed or hung "
+                "(%d replayed), not one more" % (
+                    entry["path"], entry["processes"], entry["stopped"],
+                    entry["replays"])]
+    return []
+
+
 def check_crash(work, program, plugin):
     """The crash only a hostile host meets (session random_messages/102 of
     seed 1, picked by its name) shrinks to the steps that crash in the same
@@ -116,15 +131,21 @@ def check_crash(work, program, plugin):
     if entry["shrunk_steps"] > 3 or entry["steps"] < 10:
         problems.append("the crash came down from %d steps to %d"
                         % (entry["steps"], entry["shrunk_steps"]))
+    # The whole script crashes, and the candidates that keep the crash.
+    if entry["stopped"] < 2:
+        problems.append("%d candidates of the crash crashed"
+                        % entry["stopped"])
+    problems += children(entry)
     out = run(program + ["--no-preferences", "--quiet", "--script",
                          entry["shrunk"], plugin])
     if out.returncode == 0 or re.search(r"\d+ passed, \d+ failed\n",
                                         out.stdout):
         problems.append("%s did not crash:\n%s%s"
                         % (entry["shrunk"], out.stdout, out.stderr))
-    print("the crash: %d of %d steps (%d candidates in %d processes)"
-          % (entry["shrunk_steps"], entry["steps"], entry["replays"],
-             entry["processes"]))
+    print("the crash: %d of %d steps (%d candidates in %d processes, %d "
+          "crashed)" % (entry["shrunk_steps"], entry["steps"],
+                        entry["replays"], entry["processes"],
+                        entry["stopped"]))
     return problems
 
 
@@ -152,6 +173,9 @@ def check_hang(work, program, plugin):
     if entry["shrunk_steps"] >= entry["steps"]:
         problems.append("the hang came down from %d steps to %d"
                         % (entry["steps"], entry["shrunk_steps"]))
+    if entry["stopped"] < 2:
+        problems.append("%d candidates of the hang hung" % entry["stopped"])
+    problems += children(entry)
     found = [line for line in open(entry["shrunk"]).read().split("\n")
              if line.startswith("# found: ")]
     if found != ['# found: hang: the replay hung in the message '
@@ -165,9 +189,9 @@ def check_hang(work, program, plugin):
                             % (entry["shrunk"], out.stdout, out.stderr))
         except subprocess.TimeoutExpired:
             pass
-    print("the hang: %d of %d steps (%d candidates in %d processes)"
-          % (entry["shrunk_steps"], entry["steps"], entry["replays"],
-             entry["processes"]))
+    print("the hang: %d of %d steps (%d candidates in %d processes, %d "
+          "hung)" % (entry["shrunk_steps"], entry["steps"], entry["replays"],
+                     entry["processes"], entry["stopped"]))
     return problems
 
 
@@ -213,6 +237,7 @@ def main():
                                entry["shrunk_steps"]))
         if entry["shrunk_steps"] > entry["steps"]:
             problems.append("%s grew" % path)
+        problems += children(entry)
         # Many candidates to a process, not one each.
         if entry["steps"] >= 20 and entry["shrunk_steps"] <= 5:
             long_ones.append(entry)
@@ -298,8 +323,9 @@ def main():
     if problems:
         sys.exit("shrinking went wrong:\n  " + "\n  ".join(problems))
     for entry in shrunk:
-        print("%s: %d of %d steps, keeping %s" % (entry["shrunk"],
-              entry["shrunk_steps"], entry["steps"], entry["keeps"]))
+        print("%s: %d of %d steps, keeping %s (%d candidates in %d processes)"
+              % (entry["shrunk"], entry["shrunk_steps"], entry["steps"],
+                 entry["keeps"], entry["replays"], entry["processes"]))
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 // rounds handed to the replay child and what it reports back, and the
 // legality a legal finding's candidates must keep.
 #include <gtest/gtest.h>
+#include <stdint.h>
 #include <stdio.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 #include "devhost/validate/ddmin.h"
 #include "devhost/validate/shrink_batch.h"
 #include "devhost/validate/shrink_legality.h"
+#include "devhost/validate/shrink_script.h"
+#include "devhost/validate/shrink_target.h"
 #include "host/names.h"
 
 namespace {
@@ -66,8 +69,8 @@ struct DdminCase {
   Candidate expected;
 };
 
-TEST(Ddmin, KeepsWhatTheFindingNeedsAndNothingElse) {
-  const DdminCase cases[] = {
+std::vector<DdminCase> DdminCases() {
+  return {
       {"one step of twenty", 20, Needs({3}), {3}},
       {"the first and the last", 20, Needs({0, 19}), {0, 19}},
       {"five scattered over thirty",
@@ -90,7 +93,10 @@ TEST(Ddmin, KeepsWhatTheFindingNeedsAndNothingElse) {
        },
        {1, 8, 15}},
   };
-  for (const DdminCase& c : cases) {
+}
+
+TEST(Ddmin, KeepsWhatTheFindingNeedsAndNothingElse) {
+  for (const DdminCase& c : DdminCases()) {
     Shrunk run = Shrink(c.n, c.shows);
     EXPECT_EQ(run.kept, c.expected) << c.what;
     // 1-minimal: no single element of what is kept can go.
@@ -130,6 +136,80 @@ TEST(Ddmin, AsksARoundAtATimeAndFewOfThem) {
   EXPECT_GT(run.asked.size(), static_cast<size_t>(run.rounds));
 }
 
+// A child that answers `budget` candidates and stops, as a crash or a hang
+// in the last of them stops it: what it asked, with the answers, and what
+// it kept when it was not stopped.
+struct Stopping {
+  Candidate kept;
+  std::vector<Candidate> asked;
+  Answers answers;
+  bool stopped = false;
+};
+
+Stopping ShrinkUntilStopped(size_t n, const Shows& shows, size_t budget,
+                            const Answers& known) {
+  Stopping run;
+  run.kept = Ddmin(
+      Range(n),
+      [&](const std::vector<Candidate>& round) {
+        for (size_t i = 0; i < round.size(); ++i) {
+          // A stopped child asks nothing more: nothing shows from here on,
+          // and none of it counts.
+          if (run.stopped) return round.size();
+          run.asked.push_back(round[i]);
+          run.answers[round[i]] = shows(round[i]);
+          run.stopped = run.asked.size() == budget;
+          if (shows(round[i])) return i;
+        }
+        return round.size();
+      },
+      known);
+  return run;
+}
+
+// Started again with every answer its forerunners got, stopped or not, a
+// child asks only what none of them asked, in the order one child alone
+// would have, and keeps what it keeps, wherever the stops fell.
+TEST(Ddmin, GoesOnWhereAStoppedRunStoppedToTheSameEnd) {
+  std::vector<DdminCase> cases = DdminCases();
+  cases.push_back({"odd of 1, 3 and 5 (not monotone)",
+                   8,
+                   [](const Candidate& c) {
+                     return (Has(c, 1) + Has(c, 3) + Has(c, 5)) % 2 == 1;
+                   },
+                   {}});
+  for (const DdminCase& c : cases) {
+    Shrunk whole = Shrink(c.n, c.shows);
+    // A stop in each candidate in turn, then a stop in every one; the last
+    // child is never stopped.
+    std::vector<std::vector<size_t>> plans;
+    for (size_t k = 1; k <= whole.asked.size(); ++k) plans.push_back({k});
+    plans.push_back(std::vector<size_t>(whole.asked.size(), 1));
+    for (std::vector<size_t> plan : plans) {
+      plan.push_back(SIZE_MAX);
+      Answers known;
+      std::vector<Candidate> asked;
+      Candidate kept;
+      size_t children = 0;
+      for (size_t budget : plan) {
+        Stopping child = ShrinkUntilStopped(c.n, c.shows, budget, known);
+        ++children;
+        asked.insert(asked.end(), child.asked.begin(), child.asked.end());
+        known.insert(child.answers.begin(), child.answers.end());
+        kept = child.kept;
+        if (!child.stopped) break;
+      }
+      std::string what = std::string(c.what) + ", stopped after " +
+                         std::to_string(plan.front()) + " in " +
+                         std::to_string(children) + " children";
+      EXPECT_EQ(kept, whole.kept) << what;
+      EXPECT_EQ(asked, whole.asked) << what;
+      // A child for each stop, and one that ends.
+      EXPECT_EQ(children, plan.size()) << what;
+    }
+  }
+}
+
 TEST(Ddmin, SplitsIntoNearEqualChunksInOrder) {
   std::vector<Candidate> chunks = SplitCandidate({1, 2, 3, 4, 5, 6, 7}, 3);
   ASSERT_EQ(chunks.size(), 3u);
@@ -145,39 +225,68 @@ class ShrinkBatchTest : public ::testing::Test {
 };
 
 TEST_F(ShrinkBatchTest, TheBatchReadsBackAsWritten) {
-  CandidateBatch batch;
+  ShrinkBatch batch;
   batch.script = "/tmp/a b/random_messages+4.txt";
-  batch.target = "crash \"AI Menu\", \"AI Go\"";
   batch.seconds = 2.5;
-  batch.legalOnly = true;
-  batch.candidates = {{0, 1, 2}, {}, {7}};
+  batch.seen = {"suite-held SP Blocks Suite", "crash \"AI Menu\", \"AI Go\""};
+  CandidateOutcome whole;
+  whole.kind = CandidateOutcome::kReplayed;
+  whole.facts = {{"suite-held", "SP Blocks Suite", "kept\tonce"},
+                 {"reserved-slot", "AI Menu Suite slot 3", "called"}};
+  whole.hostile = "About before start-up";
+  CandidateOutcome crashed;
+  crashed.kind = CandidateOutcome::kStopped;
+  crashed.facts = {{"crash", "\"AI Menu\", \"AI Go\"", "the replay crashed"}};
+  CandidateOutcome nothing;
+  nothing.kind = CandidateOutcome::kReplayed;
+  batch.answered = {{{0, 1, 2}, whole}, {{}, crashed}, {{7}, nothing}};
   std::string error;
-  ASSERT_TRUE(WriteCandidateBatch(file_, batch, &error)) << error;
-  CandidateBatch back;
-  ASSERT_TRUE(ReadCandidateBatch(file_, &back, &error)) << error;
+  ASSERT_TRUE(WriteShrinkBatch(file_, batch, &error)) << error;
+  ShrinkBatch back;
+  ASSERT_TRUE(ReadShrinkBatch(file_, &back, &error)) << error;
   EXPECT_EQ(back.script, batch.script);
-  EXPECT_EQ(back.target, batch.target);
   EXPECT_EQ(back.seconds, 2.5);
-  EXPECT_TRUE(back.legalOnly);
-  EXPECT_EQ(back.candidates, batch.candidates);
+  EXPECT_EQ(back.seen, batch.seen);
+  ASSERT_EQ(back.answered.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    const CandidateOutcome& want = batch.answered[i].outcome;
+    const CandidateOutcome& got = back.answered[i].outcome;
+    EXPECT_EQ(back.answered[i].steps, batch.answered[i].steps) << i;
+    EXPECT_EQ(got.kind, want.kind) << i;
+    EXPECT_EQ(got.hostile, want.hostile) << i;
+    ASSERT_EQ(got.facts.size(), want.facts.size()) << i;
+    for (size_t f = 0; f < want.facts.size(); ++f) {
+      // As the progress file gives them back, and the child compares them.
+      ShrinkFact plain = AsWritten(want.facts[f]);
+      EXPECT_EQ(got.facts[f].Key(), plain.Key()) << i;
+      EXPECT_EQ(got.facts[f].text, plain.text) << i;
+    }
+  }
+  EXPECT_EQ(back.answered[0].outcome.facts[0].text, "kept once");
 }
 
 struct OutcomeCase {
   const char* what;
   std::vector<std::string> lines;  // as the child wrote them
   bool timedOut;
-  // per candidate: "replayed KEY...", "crash SUBJECT", "hang SUBJECT", "-"
+  // per candidate begun: "STEPS: replayed KEY...", "STEPS: crash SUBJECT",
+  // "STEPS: hang SUBJECT"; then "kept STEPS" when it ended
   std::vector<std::string> expected;
 };
 
-std::string Describe(const CandidateOutcome& o) {
+std::string Describe(const Answered& a) {
+  std::string out;
+  for (size_t step : a.steps)
+    out += (out.empty() ? "" : " ") + std::to_string(step);
+  out += ":";
+  const CandidateOutcome& o = a.outcome;
   switch (o.kind) {
     case CandidateOutcome::kNotReached:
-      return "-";
+      return out + " -";
     case CandidateOutcome::kStopped:
-      return o.facts.at(0).Key();
+      return out + " " + o.facts.at(0).Key() + (o.hostile.empty() ? "" : " ?");
     case CandidateOutcome::kReplayed: {
-      std::string out = "replayed";
+      out += " replayed";
       for (const ShrinkFact& f : o.facts) out += " " + f.Key();
       if (!o.hostile.empty()) out += " (hostile: " + o.hostile + ")";
       return out;
@@ -190,32 +299,41 @@ TEST_F(ShrinkBatchTest, EachCandidateIsReplayedOrStoppedInItsMessage) {
   const std::string go = "\"AI Menu\", \"AI Go\"";
   const std::string about = "\"SP Interface\", \"About\"";
   const OutcomeCase cases[] = {
-      {"two replayed, the third never reached",
-       {"B 0", "M " + about, "D ", "F suite-held\tSP Blocks Suite\tkept", "E 0",
-        "B 1", "X About before start-up", "E 1"},
+      {"two replayed, then the end of delta debugging",
+       {"B 0\t0 1 2", "M " + about, "D ", "F suite-held\tSP Blocks Suite\tkept",
+        "E 0", "B 1\t1 2", "X About before start-up", "E 1", "K 0 1 2"},
        false,
-       {"replayed suite-held SP Blocks Suite",
-        "replayed (hostile: About before start-up)", "-"}},
+       {"0 1 2: replayed suite-held SP Blocks Suite",
+        "1 2: replayed (hostile: About before start-up)", "kept 0 1 2"}},
       {"a crash inside the innermost message not answered",
-       {"B 0", "E 0", "B 1", "M " + about, "D ", "M " + go, "M inner", "D "},
+       {"B 0\t3", "E 0", "B 1\t", "M " + about, "D ", "M " + go, "M inner",
+        "D "},
        false,
-       {"replayed", "crash " + go, "-"}},
-      {"a crash between messages",
-       {"B 2", "M " + go, "D "},
+       {"3: replayed", ": crash " + go}},
+      {"a crash between messages, its hostility not counted",
+       {"B 0\t4 5", "M " + go, "D ", "X About before start-up"},
        false,
-       {"-", "-", "crash outside a message"}},
+       {"4 5: crash outside a message"}},
       {"the watchdog's line",
-       {"B 1", "M " + go, "H 1"},
+       {"B 0\t1", "E 0", "B 1\t2", "M " + go, "H 1"},
        false,
-       {"-", "hang " + go, "-"}},
+       {"1: replayed", "2: hang " + go}},
+      {"the watchdog's line for another candidate",
+       {"B 0\t1", "E 0", "B 1\t2", "H 0", "M " + go},
+       false,
+       {"1: replayed", "2: crash " + go}},
       {"the validator's own limit",
-       {"B 0", "M " + about},
+       {"B 0\t0 1", "M " + about},
        true,
-       {"hang " + about, "-", "-"}},
-      {"a line cut short by the crash says nothing",
-       {"B 0", "F suite-held\tA\tx", "E 0", "B 1", "F suite-he"},
+       {"0 1: hang " + about}},
+      {"nothing delta debugging could keep: an empty candidate",
+       {"B 0\t", "F hang\tx\ty", "E 0", "K "},
        false,
-       {"replayed suite-held A", "crash outside a message", "-"}},
+       {": replayed hang x", "kept "}},
+      {"a line cut short by the crash says nothing",
+       {"B 0\t0", "F suite-held\tA\tx", "E 0", "B 1\t1", "F suite-he"},
+       false,
+       {"0: replayed suite-held A", "1: crash outside a message"}},
   };
   for (const OutcomeCase& c : cases) {
     FILE* f = fopen(file_.c_str(), "wb");
@@ -228,12 +346,95 @@ TEST_F(ShrinkBatchTest, EachCandidateIsReplayedOrStoppedInItsMessage) {
                   ? ""
                   : "\n");
     fclose(f);
-    std::vector<CandidateOutcome> got =
-        ReadCandidateOutcomes(file_, 3, c.timedOut);
-    ASSERT_EQ(got.size(), 3u);
-    for (size_t i = 0; i < 3; ++i)
-      EXPECT_EQ(Describe(got[i]), c.expected[i])
-          << c.what << ", candidate " << i;
+    ChildProgress got = ReadChildProgress(file_, c.timedOut);
+    std::vector<std::string> described;
+    for (const Answered& a : got.answered) described.push_back(Describe(a));
+    if (got.finished) {
+      std::string kept = "kept ";
+      for (size_t i = 0; i < got.kept.size(); ++i)
+        kept += (i ? " " : "") + std::to_string(got.kept[i]);
+      described.push_back(kept);
+    }
+    EXPECT_EQ(described, c.expected) << c.what;
+  }
+}
+
+// The validator and the child choose alike what a reproducer keeps: the
+// first finding no earlier reproducer showed, legal when all of it was.
+TEST(ShrinkTarget, TheFirstFindingNotSeenLegalWhenTheSessionWas) {
+  const ShrinkFact a{"suite-held", "SP Blocks Suite", "kept"};
+  const ShrinkFact b{"crash", "\"AI Menu\", \"AI Go\"", "crashed"};
+  const struct {
+    const char* what;
+    std::vector<ShrinkFact> facts;
+    std::vector<std::string> seen;
+    const char* hostile;  // of the whole replay
+    const char* step;     // the script's one step
+    const char* key;      // "" when there is nothing to keep
+    bool legalOnly;
+  } cases[] = {
+      {"the first",
+       {a, b},
+       {},
+       "",
+       "startup",
+       "suite-held SP Blocks Suite",
+       true},
+      {"the first not seen",
+       {a, b},
+       {a.Key()},
+       "",
+       "startup",
+       "crash \"AI Menu\", \"AI Go\"",
+       true},
+      {"all seen: the first",
+       {a, b},
+       {b.Key(), a.Key()},
+       "",
+       "startup",
+       "suite-held SP Blocks Suite",
+       true},
+      {"a hostile replay",
+       {b},
+       {},
+       "About before start-up",
+       "startup",
+       "crash \"AI Menu\", \"AI Go\"",
+       false},
+      {"a hostile step",
+       {b},
+       {},
+       "",
+       "send \"AI Menu\" \"AI Go\" null",
+       "crash \"AI Menu\", \"AI Go\"",
+       false},
+      {"nothing shown", {}, {}, "", "startup", "", false},
+  };
+  for (const auto& c : cases) {
+    ReproducerScript script;
+    std::string error;
+    ASSERT_TRUE(ParseScript(std::string("no-launch\n") + c.step + "\n", "case",
+                            &script.steps, &error))
+        << error;
+    CandidateOutcome whole;
+    whole.kind = CandidateOutcome::kReplayed;
+    whole.facts = c.facts;
+    whole.hostile = c.hostile;
+    ShrinkTarget target;
+    bool chosen = ChooseTarget(whole, script, c.seen, &target);
+    EXPECT_EQ(chosen, *c.key != 0) << c.what;
+    if (!chosen) continue;
+    EXPECT_EQ(target.key, c.key) << c.what;
+    EXPECT_EQ(c.facts[target.fact].Key(), c.key) << c.what;
+    EXPECT_EQ(target.legalOnly, c.legalOnly) << c.what;
+    // A hostile candidate shows a legal session's finding not at all.
+    CandidateOutcome hostile = whole;
+    hostile.hostile = "a second start-up";
+    EXPECT_TRUE(ShowsTarget(whole, target)) << c.what;
+    EXPECT_EQ(ShowsTarget(hostile, target), !c.legalOnly) << c.what;
+    CandidateOutcome other;
+    other.facts = {{"hang", "elsewhere", "hung"}};
+    EXPECT_FALSE(ShowsTarget(other, target)) << c.what;
   }
 }
 
