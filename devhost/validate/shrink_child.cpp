@@ -47,6 +47,7 @@ std::vector<ShrinkFact> ReplayCandidate(const std::vector<ScriptStep>& steps,
   std::ostream nowhere(nullptr);
 #ifdef _WIN32
   Win32Ui ui(host, session, nowhere);
+  ui.set_pauses(false);
 #else
   HeadlessUi ui(host, session);
 #endif

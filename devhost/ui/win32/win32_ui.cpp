@@ -36,7 +36,7 @@ void Win32Ui::Settle() {
       TranslateMessage(&message);
       DispatchMessageA(&message);
     }
-    Sleep(20);
+    if (pauses_) Sleep(20);
   }
 }
 

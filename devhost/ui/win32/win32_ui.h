@@ -34,6 +34,10 @@ class Win32Ui : public HostUi {
   void Loaded() override;
   void MenusChanged() override { window_.RebuildMenus(); }
   void Settle() override;
+  // Settle waits for Wine's late messages between its rounds, for what a
+  // person or a snapshot sees; a replay judged as the validator's sessions
+  // are, which never wait, goes without.
+  void set_pauses(bool pauses) { pauses_ = pauses; }
   bool Open(std::string* why) override;
   HostError Launch() override;
   bool Quit(HostError* result, std::string* why) override;
@@ -70,6 +74,7 @@ class Win32Ui : public HostUi {
   HostWindow window_;
   TraceWindow trace_;
   bool running_ = false;  // started and not shut down
+  bool pauses_ = true;
   std::string loadedStamp_, lastStamp_;
   bool liveTrace_ = false;
   size_t printed_ = 0;
