@@ -33,34 +33,108 @@ long SizeOf(const std::string& file) {
   return size;
 }
 
-// Runs a shrinking child until it ends. How many candidates it replays is
-// not known beforehand, so its limit runs from the last line it reported:
-// a child silent for longer than a candidate may take is stopped, and the
+// A child started ahead of need: while one child replays, the next makes
+// its first window and waits for its batch, so that after a crash or a hang
+// (and for the next reproducer) the shrinking goes on without a start's
+// wait, seconds under Wine.
+class Standby {
+ public:
+  Standby(const ValidateOptions& options, const std::string& stem)
+      : options_(options), stem_(stem) {}
+  ~Standby() { Stop(); }
+  Standby(const Standby&) = delete;
+  Standby& operator=(const Standby&) = delete;
+
+  struct Child {
+    RunningChild process;
+    std::chrono::steady_clock::time_point started;
+    std::string batch, progress;
+  };
+
+  // Hands a child (the waiting one, or one started now) `batch`, and starts
+  // the next to wait. False with *error when none could start.
+  bool Take(const ShrinkBatch& batch, Child* child, std::string* error) {
+    if (!waiting_ && !Start(error)) return false;
+    // Written whole under another name, so that the child never reads half.
+    std::string part = next_.batch + ".part";
+    if (!WriteShrinkBatch(part, batch, error)) return false;
+    if (rename(part.c_str(), next_.batch.c_str()) != 0) {
+      *error = "cannot name the shrinker's batch \"" + next_.batch + "\"";
+      return false;
+    }
+    *child = next_;
+    waiting_ = false;
+    std::string ignored;
+    Start(&ignored);
+    return true;
+  }
+
+  void Stop() {
+    if (!waiting_) return;
+    // Past its limit, the child is ended where it waits.
+    next_.process.seconds = 0;
+    ChildOutcome outcome;
+    while (!ChildEnded(&next_.process, &outcome)) PauseForChildren(0);
+    remove(next_.progress.c_str());
+    waiting_ = false;
+  }
+
+ private:
+  bool Start(std::string* error) {
+    std::string n = std::to_string(++count_);
+    next_.batch = TemporaryFile(stem_ + "-batch-" + n);
+    next_.progress = TemporaryFile(stem_ + "-" + n);
+    remove(next_.batch.c_str());
+    remove(next_.progress.c_str());
+    next_.started = std::chrono::steady_clock::now();
+    ChildOutcome outcome;
+    // The limit is set when it is given its batch; until then it waits at
+    // most kReplayChildWaitSeconds by itself.
+    if (!StartChildProcess({SelfPath(), kReplayChildCommand, next_.batch,
+                            next_.progress, options_.plugin},
+                           kReplayChildWaitSeconds + kChildStartSeconds,
+                           &next_.process, &outcome)) {
+      *error = outcome.detail;
+      return false;
+    }
+    waiting_ = true;
+    return true;
+  }
+
+  const ValidateOptions& options_;
+  std::string stem_;
+  Child next_;
+  bool waiting_ = false;
+  long count_ = 0;
+};
+
+// Waits for a shrinking child to end. How many candidates it replays is not
+// known beforehand, so its limit runs from the last line it reported: a
+// child silent for longer than a candidate may take is stopped, and the
 // candidate it was in counts as hung.
-ChildOutcome RunReporting(const std::vector<std::string>& arguments,
-                          const std::string& progress, double hangSeconds) {
+ChildOutcome WaitReporting(Standby::Child* child, double hangSeconds) {
   using Clock = std::chrono::steady_clock;
   const double quiet = hangSeconds + kMostCandidateSeconds;
-  RunningChild child;
+  auto since = [&] {
+    return std::chrono::duration<double>(Clock::now() - child->started)
+        .count();
+  };
+  child->process.seconds = since() + kChildStartSeconds + quiet;
   ChildOutcome outcome;
-  Clock::time_point begun = Clock::now();
-  if (!StartChildProcess(arguments, kChildStartSeconds + quiet, &child,
-                         &outcome))
-    return outcome;
   long size = -1;
   double looked = 0;
   for (;;) {
-    double elapsed =
-        std::chrono::duration<double>(Clock::now() - begun).count();
+    double elapsed = since();
     if (elapsed - looked >= 0.25) {
       looked = elapsed;
-      long now = SizeOf(progress);
+      long now = SizeOf(child->progress);
       if (now != size) {
         size = now;
-        child.seconds = std::max(child.seconds, elapsed + quiet);
+        child->process.seconds =
+            std::max(child->process.seconds, elapsed + quiet);
       }
     }
-    if (ChildEnded(&child, &outcome)) return outcome;
+    if (ChildEnded(&child->process, &outcome)) return outcome;
     PauseForChildren(elapsed);
   }
 }
@@ -79,26 +153,27 @@ struct Shrinking {
 };
 
 Shrinking ShrinkInChildren(const ValidateOptions& options,
-                           const std::string& test, const std::string& path,
-                           const std::vector<std::string>& seen) {
+                           const std::string& path,
+                           const std::vector<std::string>& seen,
+                           Standby* standby) {
   Shrinking run;
   ShrinkBatch batch;
   batch.script = path;
   batch.seconds = options.hangSeconds;
   batch.seen = seen;
-  std::string stem = "shrink-" + test;
-  std::string batchFile = TemporaryFile(stem + "-batch");
-  std::string progress = TemporaryFile(stem);
   for (;;) {
     batch.answered = run.answered;
-    if (!WriteShrinkBatch(batchFile, batch, &run.error)) break;
-    remove(progress.c_str());
-    ChildOutcome outcome = RunReporting(
-        {SelfPath(), kReplayChildCommand, batchFile, progress, options.plugin},
-        progress, options.hangSeconds);
+    Standby::Child child;
+    ChildOutcome outcome;
+    if (standby->Take(batch, &child, &run.error))
+      outcome = WaitReporting(&child, options.hangSeconds);
+    else
+      outcome = {ChildOutcome::kNotStarted, 0, run.error};
     ++run.processes;
-    ChildProgress got =
-        ReadChildProgress(progress, outcome.kind == ChildOutcome::kTimedOut);
+    ChildProgress got = ReadChildProgress(
+        child.progress, outcome.kind == ChildOutcome::kTimedOut);
+    remove(child.progress.c_str());
+    remove(child.batch.c_str());
     for (const Answered& a : got.answered) {
       run.answered.push_back(a);
       if (a.outcome.kind == CandidateOutcome::kStopped) ++run.stopped;
@@ -121,8 +196,6 @@ Shrinking ShrinkInChildren(const ValidateOptions& options,
       break;
     }
   }
-  remove(progress.c_str());
-  remove(batchFile.c_str());
   return run;
 }
 
@@ -172,14 +245,14 @@ std::string Steps(size_t n) {
 // Shrinks one reproducer to the finding it shows that no reproducer before
 // it showed (`seen`), or a crash or hang it meets.
 ShrunkReproducer ShrinkOne(const ValidateOptions& options,
-                           const std::string& test, const std::string& path,
-                           std::vector<std::string>* seen) {
+                           const std::string& path,
+                           std::vector<std::string>* seen, Standby* standby) {
   ShrunkReproducer entry;
   entry.path = path;
   ReproducerScript script;
   if (!ReadReproducer(path, &script, &entry.error)) return entry;
   entry.steps = static_cast<long>(script.body.size());
-  Shrinking run = ShrinkInChildren(options, test, path, *seen);
+  Shrinking run = ShrinkInChildren(options, path, *seen, standby);
   entry.replays = static_cast<long>(run.answered.size());
   entry.processes = run.processes;
   entry.stopped = run.stopped;
@@ -259,6 +332,7 @@ void ShrinkReproducers(const ValidateOptions& options, TestResult* result) {
       std::find(paths.begin(), paths.end(), result->reproducer) == paths.end())
     paths.push_back(result->reproducer);
   std::vector<std::string> seen;
+  Standby standby(options, "shrink-" + result->name);
   for (const std::string& path : paths)
-    result->shrunk.push_back(ShrinkOne(options, result->name, path, &seen));
+    result->shrunk.push_back(ShrinkOne(options, path, &seen, &standby));
 }

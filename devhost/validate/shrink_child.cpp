@@ -1,5 +1,8 @@
 #include "devhost/validate/shrink_child.h"
 
+#include <stdio.h>
+
+#include <chrono>
 #include <iostream>
 #include <map>
 
@@ -7,6 +10,7 @@
 #include "devhost/plugin_file/session.h"
 #include "devhost/script/runner.h"
 #include "devhost/validate/baseline.h"
+#include "devhost/validate/process.h"
 #include "devhost/validate/session_harness.h"
 #include "devhost/validate/shrink_batch.h"
 #include "devhost/validate/shrink_legality.h"
@@ -127,6 +131,30 @@ class CandidateReplayer {
   size_t next_ = 0;
 };
 
+bool Exists(const std::string& file) {
+  FILE* in = fopen(file.c_str(), "rb");
+  if (in) fclose(in);
+  return in != nullptr;
+}
+
+// A child started ahead of need gets its windows ready, then waits for its
+// batch; false when none came (the validator had no more to shrink).
+bool AwaitBatch(const std::string& batch) {
+  if (Exists(batch)) return true;
+#ifdef _WIN32
+  PrepareWindows();
+#endif
+  auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    if (Exists(batch)) return true;
+    double waited = std::chrono::duration<double>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    if (waited > kReplayChildWaitSeconds) return false;
+    PauseForChildren(waited);
+  }
+}
+
 }  // namespace
 
 int RunReplayChild(int argc, char** argv) {
@@ -136,6 +164,7 @@ int RunReplayChild(int argc, char** argv) {
                  "use \"validate --shrink\"\n";
     return 2;
   }
+  if (!AwaitBatch(argv[1])) return 0;
   ShrinkBatch batch;
   ReproducerScript script;
   std::string error;

@@ -8,5 +8,8 @@
 
 // The hidden command: quaso-devhost validate-replay BATCH PROGRESS PLUGIN.
 inline constexpr const char* kReplayChildCommand = "validate-replay";
+// Started before its BATCH exists (the validator keeps one child waiting
+// while another replays), a child gets ready and waits this long for it.
+inline constexpr double kReplayChildWaitSeconds = 600;
 
 int RunReplayChild(int argc, char** argv);

@@ -27,6 +27,12 @@ void Win32Ui::Loaded() {
   dialogs_.set_module(static_cast<HMODULE>(session_.module()));
 }
 
+void PrepareWindows() {
+  HWND window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (window) DestroyWindow(window);
+}
+
 void Win32Ui::Settle() {
   // Everything pending, painting included; WM_QUIT only ends a person's run.
   MSG message;

@@ -12,6 +12,11 @@
 #include "devhost/ui/win32/host_window.h"
 #include "devhost/ui/win32/trace_window.h"
 
+// Makes and destroys a window: a process's first window costs most of a
+// second under Wine (its display, the desktop), which a child started
+// ahead of need pays while it waits.
+void PrepareWindows();
+
 class Win32Ui : public HostUi {
  public:
   Win32Ui(DevHost& host, PluginSession& session, std::ostream& out);
