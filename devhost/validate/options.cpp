@@ -31,7 +31,8 @@ const std::map<std::string, std::string>& Needs() {
       {"--child", "a test name"},
       {"--after", "a session number"},
       {"--part", "K/N, a part from 0 to N-1"},
-      {"--progress", "a file name"}};
+      {"--progress", "a file name"},
+      {"--job", "TEST|K/N|AFTER|FILE"}};
   return needs;
 }
 
@@ -116,6 +117,11 @@ void Define(CLI::App& app, ValidateOptions* out, Texts* texts) {
   app.add_option("--progress", out->progress)->group("");
   app.add_option("--after", texts->after)->group("");
   app.add_option("--part", texts->part)->group("");
+  app.add_option("--job", out->childJobs)
+      ->group("")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->allow_extra_args(false);
+  app.add_flag("--gate", out->gate)->group("");
   app.add_option("PLUGIN", texts->positionals, "the library to validate")
       ->type_name("")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);

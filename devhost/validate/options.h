@@ -52,6 +52,11 @@ struct ValidateOptions {
   // splits a long test so).
   int part = 0;
   int parts = 1;
+  // Or runs these jobs (devhost/validate/child.h) one after another,
+  // `progress` being the child's own file; with `gate`, waits after the
+  // first for the validator's word to go on.
+  std::vector<std::string> childJobs;
+  bool gate = false;
 
   // --session picked one session.
   bool OneSession() const { return session != 0 || !sessionName.empty(); }

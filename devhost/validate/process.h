@@ -35,6 +35,21 @@ bool ChildEnded(RunningChild* child, ChildOutcome* outcome);
 // A short wait between looks at running children.
 void PauseForChildren(double elapsed);
 
+// Children started by this process and what starting them cost: from
+// launching one to its first line, which says when it started by the wall
+// clock (the same clock on both sides of a start, one machine's).
+struct ChildStarts {
+  long started = 0;
+  long timed = 0;  // those whose cost is known
+  double seconds = 0;
+};
+// Counts a child started, its start having taken `seconds` (below 0: not
+// known). RunChildProcess counts its own.
+void CountChildStart(double seconds);
+ChildStarts CountedChildStarts();
+// Seconds since 1970 by the wall clock.
+double WallClock();
+
 // This program's own file, for running itself as a child.
 std::string SelfPath();
 

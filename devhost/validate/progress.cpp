@@ -113,6 +113,48 @@ void ProgressWriter::TestVerdict(bool skip, long sessions,
 
 void ProgressWriter::Finished() { Line('R', "finished"); }
 
+namespace {
+std::string Wall(double wall) {
+  char text[32];
+  snprintf(text, sizeof text, "%.6f", wall);
+  return text;
+}
+}  // namespace
+
+void ProgressWriter::ChildStarted(double wall) { Line('G', Wall(wall)); }
+
+void ProgressWriter::JobBegun(size_t job, double wall) {
+  Line('J', "begun " + std::to_string(job) + " " + Wall(wall));
+}
+
+void ProgressWriter::JobEnded(size_t job, double wall) {
+  Line('J', "ended " + std::to_string(job) + " " + Wall(wall));
+}
+
+ChildLog ReadChildLog(const std::string& file) {
+  ChildLog log;
+  FILE* in = fopen(file.c_str(), "r");
+  if (!in) return log;
+  char line[128];
+  char word[16];
+  unsigned long job = 0;
+  double wall = 0;
+  // A line still being written is read again next time, whole.
+  while (fgets(line, sizeof line, in) && strchr(line, '\n')) {
+    if (line[0] == 'G' && sscanf(line, "G %lf", &wall) == 1) {
+      log.started = wall;
+    } else if (line[0] == 'J' &&
+               sscanf(line, "J %15s %lu %lf", word, &job, &wall) == 3) {
+      std::vector<double>& times =
+          strcmp(word, "begun") == 0 ? log.begun : log.ended;
+      // Jobs run in order: the line of job N comes when N of them have.
+      if (job == times.size()) times.push_back(wall);
+    }
+  }
+  fclose(in);
+  return log;
+}
+
 std::string SessionHangLine(long session) {
   return "W " + std::to_string(session) + "\n";
 }

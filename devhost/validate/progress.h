@@ -57,6 +57,12 @@ class ProgressWriter {
   void TestVerdict(bool skip, long sessions, const std::string& reason);
   // The test's body ran to its end.
   void Finished();
+  // A child's own file, which the validator follows while it runs: its
+  // first line says when the child started, the others when it began and
+  // ended each of its jobs (all by the wall clock, WallClock()).
+  void ChildStarted(double wall);
+  void JobBegun(size_t job, double wall);
+  void JobEnded(size_t job, double wall);
   // Where a watchdog writes its line (SessionHangLine); null for nowhere.
   FILE* file() const { return file_; }
 
@@ -123,6 +129,14 @@ struct ProgressReport {
   // session never came back within its limit.
   bool hung = false;
 };
+
+// What a child's own file says so far: when it started (0: not yet), and
+// when it began and ended each job, in order.
+struct ChildLog {
+  double started = 0;
+  std::vector<double> begun, ended;
+};
+ChildLog ReadChildLog(const std::string& file);
 
 // The line a watchdog leaves before it ends the child: a call of session
 // `session` ran past its limit.

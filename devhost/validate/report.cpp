@@ -137,13 +137,24 @@ void PrintRow(std::ostream& out, const TestResult& r) {
   out.flush();
 }
 
-void PrintSummary(std::ostream& out, const std::vector<TestResult>& results) {
+void PrintSummary(std::ostream& out, const std::vector<TestResult>& results,
+                  const ChildStarts& children) {
   Totals t = Sum(results);
   out << t.passed << " passed, " << t.failed << " failed, " << t.crashed
       << " crashed, " << t.hung << " hung, " << t.timedOut << " timed out, "
       << t.skipped << " skipped, " << t.known << " known; " << t.sessions
       << " sessions, " << t.injected << " host calls failed on purpose, "
       << t.crashes << " crashes, " << t.imbalances << " imbalances\n";
+  // Under Wine a start costs seconds: the count is worth watching.
+  char took[32];
+  snprintf(took, sizeof took, "%.1f s", children.seconds);
+  long n = children.started;
+  out << n << (n == 1 ? " child process" : " child processes") << " started";
+  if (n > 0 && children.timed == n)
+    out << (n == 1 ? "; its start took " : "; their starts took ") << took;
+  else if (children.timed > 0)
+    out << "; the starts of " << children.timed << " of them took " << took;
+  out << "\n";
 }
 
 bool WriteJsonReport(const std::string& file, const ReportHeader& header,
@@ -186,6 +197,11 @@ bool WriteJsonReport(const std::string& file, const ReportHeader& header,
       {"hostile", header.hostile},
       {"baseline", header.baseline},
       {"no_longer_found", header.noLongerFound},
+      {"children",
+       {{"started", header.children.started},
+        {"start_seconds",
+         static_cast<long long>(header.children.seconds * 1000 + 0.5) /
+             1000.0}}},
       {"tests", tests},
       {"summary",
        {{"passed", t.passed},

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "devhost/validate/process.h"
 #include "devhost/validate/progress.h"
 #include "devhost/validate/status.h"
 
@@ -68,6 +69,7 @@ struct ReportHeader {
   std::string baseline;       // --baseline FILE, if given
   // Its ids that tests which ran no longer found.
   std::vector<std::string> noLongerFound;
+  ChildStarts children;  // the run's child processes
 };
 
 // One row, printed as soon as its test has ended.
@@ -75,8 +77,9 @@ void PrintRow(std::ostream& out, const TestResult& result);
 // With --coverage, after the totals: each test's map and the whole run's.
 void PrintCoverageTable(std::ostream& out,
                         const std::vector<TestResult>& results);
-// The totals after the rows.
-void PrintSummary(std::ostream& out, const std::vector<TestResult>& results);
+// The totals after the rows, and the children the run started.
+void PrintSummary(std::ostream& out, const std::vector<TestResult>& results,
+                  const ChildStarts& children);
 // Writes `text`, a report of kind `what` ("report", "JUnit report"), to
 // `file`; false with `error` naming the file when it cannot be written.
 bool WriteReportFile(const std::string& file, const std::string& text,

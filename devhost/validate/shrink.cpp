@@ -97,6 +97,8 @@ class Standby {
       *error = outcome.detail;
       return false;
     }
+    // Counted in the run's summary; its start is not timed.
+    CountChildStart(-1);
     waiting_ = true;
     return true;
   }

@@ -14,6 +14,7 @@
 #include "devhost/formats/file_path.h"
 #include "devhost/validate/baseline.h"
 #include "devhost/validate/catalogue.h"
+#include "devhost/validate/child.h"
 #include "devhost/validate/host_actions.h"
 #include "devhost/validate/junit_report.h"
 #include "devhost/validate/options.h"
@@ -23,28 +24,8 @@
 #include "devhost/validate/rerun.h"
 #include "devhost/validate/scheduler.h"
 #include "devhost/validate/test_run.h"
-#include "devhost/validate/watchdog.h"
 
 namespace {
-
-// In the child: runs one test (or its part) and streams every session to
-// the progress file; the validator makes the verdict.
-int RunChildTest(const ValidateOptions& options) {
-  const ValidationTest* test = FindValidationTest(options.child);
-  if (!test) {
-    std::cerr << "quaso-devhost validate: no test \"" << options.child
-              << "\"\n";
-    return 2;
-  }
-  ProgressWriter progress(options.progress);
-  if (progress.file())
-    StartWatchdog(options.hangSeconds, progress.file(), SessionHangLine);
-  SessionHarness harness(options, progress, std::cout, test->name);
-  test->run(harness);
-  harness.End();
-  progress.Finished();
-  return 0;
-}
 
 // Under a row that did not pass: the message the plug-in was handling and
 // the host calls before, as the trace writes them.
@@ -105,7 +86,8 @@ int RunValidate(int argc, char** argv) {
     std::cout << ValidateUsage();
     return 0;
   }
-  if (!options.child.empty()) return RunChildTest(options);
+  if (!options.child.empty() || !options.childJobs.empty())
+    return RunChild(options);
   if (options.list) {
     for (const ValidationTest& test : ValidationTests())
       std::cout << test.name << "\n    " << test.description << "\n";
@@ -190,31 +172,32 @@ int RunValidate(int argc, char** argv) {
     judge(&results.back());
     row(results.back());
   } else {
-    // The load test decides whether the others can run at all.
-    auto rest = chosen.begin();
-    if (rest != chosen.end() && std::string((*rest)->name) == "load")
-      RunTests({*rest++}, options, self, conclude);
-    if (!results.empty() && results.back().status != TestStatus::kPassed) {
-      for (; rest != chosen.end(); ++rest) {
-        TestResult result;
-        result.name = (*rest)->name;
-        result.description = (*rest)->description;
-        result.status = TestStatus::kSkipped;
-        result.reason = "the plug-in did not pass the load test";
-        judge(&result);
-        row(result);
-        results.push_back(result);
-      }
-    } else {
-      RunTests({rest, chosen.end()}, options, self, conclude);
+    // The load test decides whether the others can run at all; the child
+    // that runs it waits for the verdict before it goes on to them.
+    bool gate = !chosen.empty() && std::string(chosen.front()->name) == "load";
+    std::function<bool()> passed = [&] {
+      return results.back().status == TestStatus::kPassed;
+    };
+    size_t ran =
+        RunTests(chosen, options, self, conclude, gate ? passed : nullptr);
+    for (size_t i = ran; i < chosen.size(); ++i) {
+      TestResult result;
+      result.name = chosen[i]->name;
+      result.description = chosen[i]->description;
+      result.status = TestStatus::kSkipped;
+      result.reason = "the plug-in did not pass the load test";
+      judge(&result);
+      row(result);
+      results.push_back(result);
     }
   }
-  PrintSummary(std::cout, results);
+  PrintSummary(std::cout, results, CountedChildStarts());
   if (options.coverage) PrintCoverageTable(std::cout, results);
   ReportHeader header{options.plugin,      options.seed,
                       options.strictness,  options.timeoutSeconds,
                       options.hangSeconds, options.hostile,
-                      options.baseline,    {}};
+                      options.baseline,    {},
+                      CountedChildStarts()};
   // So that the file can shrink as faults are mended.
   for (const BaselineEntry& gone : NoLongerFound(baseline, results)) {
     std::cout << "no longer found: " << gone.id << "; remove it from "

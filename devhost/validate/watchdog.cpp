@@ -18,9 +18,11 @@ namespace {
 
 std::atomic<long long> gSince{-1};  // ms the call began, -1: none
 std::atomic<long> gWhat{0};
-double gSeconds = 0;
-FILE* gProgress = nullptr;
-HangLineFor gLine = nullptr;
+double gSeconds = 0;  // set once: the same for every job of a child
+// A child running job after job points it at each job's file in turn.
+std::atomic<FILE*> gProgress{nullptr};
+std::atomic<HangLineFor> gLine{nullptr};
+bool gStarted = false;
 
 long long Now() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -48,9 +50,10 @@ void Watch() {
     Sleep50();
     long long since = gSince.load();
     if (since < 0 || Now() - since <= gSeconds * 1000) continue;
-    std::string line = gLine(gWhat.load());
-    fputs(line.c_str(), gProgress);
-    fflush(gProgress);
+    std::string line = gLine.load()(gWhat.load());
+    FILE* progress = gProgress.load();
+    fputs(line.c_str(), progress);
+    fflush(progress);
     EndHung();
   }
 }
@@ -65,9 +68,11 @@ DWORD WINAPI WatchThread(void*) {
 }  // namespace
 
 void StartWatchdog(double seconds, FILE* progress, HangLineFor line) {
-  gSeconds = seconds;
   gProgress = progress;
   gLine = line;
+  if (gStarted) return;
+  gStarted = true;
+  gSeconds = seconds;
 #ifdef _WIN32
   HANDLE thread = CreateThread(nullptr, 0, WatchThread, nullptr, 0, nullptr);
   if (thread) CloseHandle(thread);

@@ -13,6 +13,8 @@
 using HangLineFor = std::string (*)(long what);
 
 // Watches from a thread of its own; `progress` is where the line goes.
+// Called again (between calls), the same thread, with the first limit,
+// writes to the new file.
 void StartWatchdog(double seconds, FILE* progress, HangLineFor line);
 // A call about `what` begins now; the limit counts from here.
 void WatchCall(long what);

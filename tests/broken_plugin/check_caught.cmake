@@ -48,6 +48,23 @@ function(read_result report test status_var text_var)
   message(FATAL_ERROR "no test ${test} in ${report}")
 endfunction()
 
+# A child runs test after test until the plug-in crashes or hangs: a run
+# that meets neither starts one child for the load test and its share of
+# the others, and, after the load test passed, one for each other slot of
+# -j (never one a test).
+list(FIND options -j at)
+math(EXPR at "${at} + 1")
+list(GET options ${at} slots)
+function(check_children report)
+  file(READ ${report} json)
+  string(JSON started GET "${json}" children started)
+  if(NOT started EQUAL slots)
+    message(FATAL_ERROR "${report}: ${started} child processes started; "
+      "with -j ${slots} and neither a crash nor a hang, ${slots} expected")
+  endif()
+  message(STATUS "${started} child processes: ${report}")
+endfunction()
+
 # Field `field` of test `test` in `report`.
 function(test_field report test field var)
   file(READ ${report} json)
@@ -76,6 +93,7 @@ validate(${broken_here} ${broken_report} FALSE ${options}
          --only load --only life_cycle --only balance --only fault_sweep
          --only withheld_suites --only random_messages
          --reproducers reproducers/broken)
+check_children(${broken_report})
 validate(${BROKEN} ${hang_report} FALSE ${options} --only host_quirks
          --hang-timeout ${HANG_TIMEOUT} --reproducers ${WORK}/reproducers/hang)
 # The crash on another plug-in's menu item needs a hostile host.
@@ -407,6 +425,7 @@ foreach(report ${our_reports})
   endforeach()
 endforeach()
 validate(${ours} ${WORK}/our-hostile-validation.json TRUE ${options} --hostile)
+check_children(${WORK}/our-hostile-validation.json)
 # As many sessions as a plug-in that never hangs: all of them ran.
 if(NOT hang_sessions EQUAL our_sessions)
   message(FATAL_ERROR "host_quirks ran ${hang_sessions} sessions on the "

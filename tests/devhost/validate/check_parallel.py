@@ -34,6 +34,25 @@ def run(command, work, name, extra):
     return json.loads(ADDRESS.sub("0x?", text)), files, done.stdout
 
 
+# The reason names the first crash or hang and lists those after it: "sessions
+# that crashed after it: a (legal), b (hostile) and 2 more".
+LATER = re.compile(r"sessions that (?:crashed|hung) after it: ([^;]*)")
+
+
+def stops(report):
+    """The crashes and hangs the reasons name, each of which ended a child."""
+    count = 0
+    for test in report.get("tests", []):
+        if test["status"] not in ("crashed", "hung"):
+            continue
+        count += 1
+        for later in LATER.findall(test["reason"]):
+            more = re.search(r" and (\d+) more$", later)
+            listed = later[:more.start()] if more else later
+            count += len(listed.split(", ")) + (int(more.group(1)) if more else 0)
+    return count
+
+
 def without_times(value):
     if isinstance(value, dict):
         return {k: without_times(v) for k, v in value.items() if k != "seconds"}
@@ -65,13 +84,18 @@ def main():
                                    json.dumps({k: y.get(k) for k in keys})[:600]))
         if len(a.get("tests", [])) != len(b.get("tests", [])):
             failures.append("a different number of tests")
-    rest_a = {k: v for k, v in a.items() if k != "tests"}
-    rest_b = {k: v for k, v in b.items() if k != "tests"}
+    rest_a = {k: v for k, v in a.items() if k not in ("tests", "children")}
+    rest_b = {k: v for k, v in b.items() if k not in ("tests", "children")}
     if rest_a != rest_b:
         failures.append("the reports' headers differ: %s / %s" % (rest_a, rest_b))
     if serial_files != side_files:
         failures.append("reproducers kept differ: %s / %s" %
                         (serial_files, side_files))
+    started = serial.get("children", {}).get("started")
+    if started != 1 + stops(serial):
+        failures.append("the serial run started %s child processes; one, and "
+                        "one more for each of its %d crashes and hangs, "
+                        "expected" % (started, stops(serial)))
     statuses = [t["status"] for t in a.get("tests", [])]
     # Nothing to compare would prove nothing: the run must find things.
     if "failed" not in statuses and "crashed" not in statuses:
@@ -80,9 +104,11 @@ def main():
         print(serial_out)
         print(side_out)
         sys.exit("\n".join(failures))
-    print("-j %s reports what a serial run reports: %s; %d reproducers" %
+    print("-j %s reports what a serial run reports: %s; %d reproducers; "
+          "%d children serially, %d side by side" %
           (jobs, ", ".join("%s %s" % (t["name"], t["status"])
-                           for t in a["tests"]), len(serial_files)))
+                           for t in a["tests"]), len(serial_files), started,
+           side["children"]["started"]))
 
 
 main()

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "devhost/validate/child.h"
+
 namespace {
 
 bool Parse(std::vector<std::string> args, ValidateOptions* options,
@@ -163,6 +165,29 @@ TEST(ValidateOptions, UsageNamesEveryOption) {
         "--hang-timeout", "--session", "PLUGIN"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(usage.find("--child"), std::string::npos);
+}
+
+// A child's jobs, each one argument: the file last, whatever it holds.
+TEST(ValidateOptions, AChildsJobsReadBackAsGiven) {
+  ChildJob job{"fault_sweep", 1, 3, 42, "/tmp/a|b c/x.progress"};
+  ValidateOptions child;
+  std::string error;
+  ASSERT_TRUE(Parse({"--progress", "log", "--gate", "--job", JobArgument(job),
+                     "--job", "load|0/1|0|l.progress", "x.so"},
+                    &child, &error))
+      << error;
+  EXPECT_TRUE(child.gate);
+  ASSERT_EQ(child.childJobs.size(), 2u);
+  ChildJob back;
+  ASSERT_TRUE(ParseJobArgument(child.childJobs[0], &back));
+  EXPECT_EQ(back.test, "fault_sweep");
+  EXPECT_EQ(back.part, 1);
+  EXPECT_EQ(back.parts, 3);
+  EXPECT_EQ(back.after, 42);
+  EXPECT_EQ(back.progress, "/tmp/a|b c/x.progress");
+  for (const char* bad : {"load", "load|0/1|0", "load|1/1|0|f", "load|0/1|x|f",
+                          "|0/1|0|f", "load|0-1|0|f"})
+    EXPECT_FALSE(ParseJobArgument(bad, &back)) << bad;
 }
 
 }  // namespace

@@ -122,4 +122,26 @@ TEST_F(ProgressTest, EachSessionKeepsItsBreachesReasonCallsAndReproducer) {
   EXPECT_EQ(report.events[0].reason, "the plug-in asks for no suite");
 }
 
+// A child running job after job: the validator follows its own file while
+// it writes it, so a line not yet whole waits, and its jobs come in order.
+TEST_F(ProgressTest, AChildsOwnFileSaysWhenItStartedAndWhereItIs) {
+  {
+    ProgressWriter writer(file_);
+    writer.ChildStarted(1000.25);
+    writer.JobBegun(0, 1000.5);
+    writer.JobEnded(0, 1001.75);
+    writer.JobBegun(1, 1002);
+    writer.JobEnded(3, 1003);  // out of order: not the next to end
+  }
+  if (FILE* f = fopen(file_.c_str(), "a")) {
+    fputs("J ended 1 100", f);
+    fclose(f);
+  }
+  ChildLog log = ReadChildLog(file_);
+  EXPECT_DOUBLE_EQ(log.started, 1000.25);
+  EXPECT_EQ(log.begun, (std::vector<double>{1000.5, 1002}));
+  EXPECT_EQ(log.ended, (std::vector<double>{1001.75}));
+  EXPECT_EQ(ReadChildLog(file_ + ".none").started, 0);
+}
+
 }  // namespace
