@@ -192,11 +192,11 @@ class Scheduler {
       r.files.push_back(TemporaryFile(std::string(run.test->name) + "-" +
                                       std::to_string(job.part) + "-" +
                                       std::to_string(files_++)));
-      ChildJob spec{run.test->name, static_cast<int>(job.part),
-                    static_cast<int>(run.parts.size()), job.after,
-                    r.files.back()};
+      ChildJob wanted{run.test->name, static_cast<int>(job.part),
+                      static_cast<int>(run.parts.size()), job.after,
+                      r.files.back()};
       args.push_back("--job");
-      args.push_back(JobArgument(spec));
+      args.push_back(JobArgument(wanted));
     }
     args.push_back(options_.plugin);
     Remove(r);
