@@ -31,6 +31,9 @@ if(WIN32)
   install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/wine-run
           DESTINATION bin RENAME quaso-wine-run COMPONENT kit
           EXCLUDE_FROM_ALL)
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/scripts/wine-relay
+          DESTINATION bin RENAME quaso-wine-relay COMPONENT kit
+          EXCLUDE_FROM_ALL)
 else()
   set(kit_system ${CMAKE_SYSTEM_NAME})
   set(kit_host quaso-devhost)

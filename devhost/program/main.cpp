@@ -8,6 +8,7 @@
 #include "devhost/formats/file_path.h"
 #include "devhost/program/program.h"
 #include "devhost/program/templates_from_rc.h"
+#include "devhost/validate/progress.h"
 #include "devhost/validate/shrink_child.h"
 #include "devhost/validate/validate.h"
 #ifdef _WIN32
@@ -18,6 +19,7 @@ namespace {
 // exception's code. With the window layer's user32 loaded, Wine would
 // otherwise start its debugger and wait for a person.
 LONG WINAPI EndWithTheException(EXCEPTION_POINTERS* pointers) {
+  FlushProgress();
   TerminateProcess(GetCurrentProcess(),
                    pointers->ExceptionRecord->ExceptionCode);
   return EXCEPTION_EXECUTE_HANDLER;

@@ -96,6 +96,7 @@ std::string GateFile(const std::string& log, bool go) {
 }
 
 int RunChild(const ValidateOptions& options) {
+  FlushProgressOnCrash();
   if (options.childJobs.empty()) {
     // One test, or its part, streamed to --progress.
     ChildJob job{options.child, options.part, options.parts, options.after,

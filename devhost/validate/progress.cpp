@@ -4,10 +4,31 @@
 #include <string.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "devhost/core/host.h"
 
+#ifndef _WIN32
+#include <signal.h>
+#endif
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/common_interface_defs.h>
+#define QUASO_SANITIZER_DEATH_CALLBACK 1
+#endif
+#endif
+
 namespace {
+// The files of the writers alive (a child has its own and its job's).
+constexpr int kOpenFiles = 4;
+std::atomic<FILE*> gOpenFiles[kOpenFiles];
+
+// The lines of host calls and messages come by the hundred a session; the
+// validator reads them only after the child's session or its end.
+bool WaitsInBuffer(char kind) {
+  return kind == 'C' || kind == 'D' || kind == 'M';
+}
+
 // Tabs part the fields of a line; a plug-in's names may hold one.
 std::string Field(std::string text) {
   for (char& c : text)
@@ -24,10 +45,22 @@ std::string OneLine(std::string text) {
 
 ProgressWriter::ProgressWriter(const std::string& file) {
   if (!file.empty()) file_ = fopen(file.c_str(), "w");
+  if (!file_) return;
+  setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+  for (std::atomic<FILE*>& slot : gOpenFiles) {
+    FILE* none = nullptr;
+    if (slot.compare_exchange_strong(none, file_)) return;
+  }
+  setvbuf(file_, nullptr, _IONBF, 0);  // no slot: nothing may wait
 }
 
 ProgressWriter::~ProgressWriter() {
-  if (file_) fclose(file_);
+  if (!file_) return;
+  for (std::atomic<FILE*>& slot : gOpenFiles) {
+    FILE* mine = file_;
+    slot.compare_exchange_strong(mine, nullptr);
+  }
+  fclose(file_);
 }
 
 void ProgressWriter::Line(char kind, const std::string& text) {
@@ -36,7 +69,7 @@ void ProgressWriter::Line(char kind, const std::string& text) {
   // inside it (a formatted print may write a line in pieces).
   std::string line = std::string(1, kind) + " " + OneLine(text) + "\n";
   fwrite(line.data(), 1, line.size(), file_);
-  fflush(file_);
+  if (!WaitsInBuffer(kind)) fflush(file_);
 }
 
 void ProgressWriter::SessionStart(long number, const std::string& name,
@@ -362,4 +395,42 @@ ProgressReport ReadProgress(const std::string& file) {
     report.lastCalls.erase(report.lastCalls.begin(),
                            report.lastCalls.end() - kCallsShown);
   return report;
+}
+
+void FlushProgress() {
+  for (std::atomic<FILE*>& slot : gOpenFiles)
+    if (FILE* file = slot.load()) fflush(file);
+}
+
+#ifndef _WIN32
+namespace {
+const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
+struct sigaction gBefore[NSIG];
+
+void OnFatalSignal(int number, siginfo_t* info, void*) {
+  FlushProgress();
+  sigaction(number, &gBefore[number], nullptr);
+  // A fault comes again when its instruction runs again, to the handler
+  // that was there before (the sanitizer's) or the default; a signal sent
+  // (abort's) is sent again.
+  if (info->si_code <= 0) raise(number);
+}
+}  // namespace
+#endif
+
+void FlushProgressOnCrash() {
+#ifndef _WIN32
+  for (int number : kFatalSignals) {
+    struct sigaction action = {};
+    action.sa_sigaction = OnFatalSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    sigaction(number, &action, &gBefore[number]);
+  }
+#endif
+#ifdef QUASO_SANITIZER_DEATH_CALLBACK
+  // A sanitizer that keeps its own handlers (or reports a fault that is no
+  // signal) calls this before the child ends.
+  __sanitizer_set_death_callback(FlushProgress);
+#endif
 }

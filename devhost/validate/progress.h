@@ -1,6 +1,8 @@
 // What a child process tells the validator, one line at a time. Each line
-// is written and flushed before the thing it names happens, so a crash or a
-// hang leaves behind the session and the step it was in.
+// is written before the thing it names happens, so a crash or a hang leaves
+// behind the session and the step it was in: the lines of calls, hundreds a
+// session, wait in the file's buffer, which a crash or a hang writes out
+// before the child ends (FlushProgress); every other line is flushed at once.
 #pragma once
 
 #include <stdio.h>
@@ -70,6 +72,14 @@ class ProgressWriter {
   void Line(char kind, const std::string& text);
   FILE* file_ = nullptr;
 };
+
+// Writes out what the open progress files hold in their buffers: for a
+// child ending on a crash (its exception filter or signal handler) or a
+// hang (the watchdog's thread, the main thread being inside the plug-in).
+void FlushProgress();
+// Natively: a fatal signal, or a sanitizer's report, writes out the progress
+// files before the child ends as it would have.
+void FlushProgressOnCrash();
 
 // A kind of breach a test found: its words, as the report lists them under
 // "breaches" ("hostile: unbalanced: ..."), and the fact behind them.
