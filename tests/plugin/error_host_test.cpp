@@ -13,15 +13,15 @@
 
 namespace {
 
-struct ParseCase {
+struct StringListCase {
   const char* name;
   std::string text;
   std::vector<std::string> entries;
 };
 
-void PrintTo(const ParseCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const StringListCase& c, std::ostream* out) { *out << c.name; }
 
-class ListText : public ::testing::TestWithParam<ParseCase> {};
+class ListText : public ::testing::TestWithParam<StringListCase> {};
 
 TEST_P(ListText, IsOneEntryALine) {
   EXPECT_EQ(StringLists::Parse(GetParam().text), GetParam().entries);
@@ -30,14 +30,15 @@ TEST_P(ListText, IsOneEntryALine) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, ListText,
     ::testing::Values(
-        ParseCase{"empty_file", "", {}},
-        ParseCase{"last_line_without_newline", "a\nb", {"a", "b"}},
-        ParseCase{"last_newline_adds_no_entry", "a\nb\n", {"a", "b"}},
-        ParseCase{"blank_line_is_an_empty_entry", "a\n\nb\n", {"a", "", "b"}},
-        ParseCase{"crlf", "a\r\nb\r\n", {"a", "b"}},
-        ParseCase{
+        StringListCase{"empty_file", "", {}},
+        StringListCase{"last_line_without_newline", "a\nb", {"a", "b"}},
+        StringListCase{"last_newline_adds_no_entry", "a\nb\n", {"a", "b"}},
+        StringListCase{
+            "blank_line_is_an_empty_entry", "a\n\nb\n", {"a", "", "b"}},
+        StringListCase{"crlf", "a\r\nb\r\n", {"a", "b"}},
+        StringListCase{
             "byte_order_mark_dropped", "\xEF\xBB\xBF-1\nx\n", {"-1", "x"}},
-        ParseCase{"spaces_and_hashes_kept", " # a \n", {" # a "}}),
+        StringListCase{"spaces_and_hashes_kept", " # a \n", {" # a "}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class StringListFile : public ::testing::Test {

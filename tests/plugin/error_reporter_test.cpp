@@ -402,16 +402,18 @@ INSTANTIATE_TEST_SUITE_P(Faults, ErrorFault, ::testing::ValuesIn(kFaultCases),
 
 // A suite the reporter calls but does not hold (the host handed out an
 // empty table): nothing is shown and nothing of it is called.
-struct MissingCase {
+struct ReporterMissingCase {
   const char* name;
   const char* suite;
   int32_t version;
   std::vector<std::string> operations;  // none of these may be called
 };
 
-void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ReporterMissingCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
-const MissingCase kMissingCases[] = {
+const ReporterMissingCase kReporterMissingCases[] = {
     {"ai_user",
      kAiUserSuite,
      kAiUserSuiteVersion,
@@ -427,11 +429,12 @@ const MissingCase kMissingCases[] = {
     {"adm_basic", kAdmBasicSuite, kAdmBasicSuiteVersion, {"AdmGetListString"}},
 };
 
-class ErrorMissingSuite : public ErrorReporterTest,
-                          public ::testing::WithParamInterface<MissingCase> {};
+class ErrorMissingSuite
+    : public ErrorReporterTest,
+      public ::testing::WithParamInterface<ReporterMissingCase> {};
 
 TEST_P(ErrorMissingSuite, ShowsNothing) {
-  const MissingCase& c = GetParam();
+  const ReporterMissingCase& c = GetParam();
   SetList({"7", "seven", "9", "nine"});
   host.OfferSuite(c.suite, c.version, nullptr);
   EXPECT_EQ(Report(7), 7);
@@ -442,7 +445,7 @@ TEST_P(ErrorMissingSuite, ShowsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Suites, ErrorMissingSuite,
-                         ::testing::ValuesIn(kMissingCases),
+                         ::testing::ValuesIn(kReporterMissingCases),
                          [](const auto& info) {
                            return std::string(info.param.name);
                          });

@@ -7,16 +7,12 @@
 #endif
 
 #include "host/names.h"
+#include "tests/support/palette_test.h"
 #include "tests/support/plugin_test.h"
 
 namespace {
 
 using LifecycleTest = PluginTest;
-
-// The globals block as five pointer-sized fields, in their order.
-struct GlobalsView {
-  void* field[5];
-};
 
 TEST_F(LifecycleTest, StartupClearsGlobalsWhateverTheAllocatorHandsOut) {
   for (unsigned char fill : {0x00, 0xA5, 0xFF}) {

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-
 TEST_F(PaletteTest, InitProcedureRunsItsStepsInOrder) {
   ASSERT_EQ(session.Startup(), 0);
   ASSERT_EQ(session.ApplicationStarted(), 0);

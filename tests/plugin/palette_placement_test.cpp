@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
-constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
-
 struct PlacementCase {
   const char* name;
   int32_t templateWidth;

@@ -2,6 +2,9 @@
 // palette under, and a fixture that runs the plug-in up to a palette.
 #pragma once
 
+#include <stdint.h>
+
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -24,6 +27,10 @@ inline std::ostream& operator<<(std::ostream& out, const HostRect& r) {
   return out << "(" << r.left << ", " << r.top << ", " << r.right << ", "
              << r.bottom << ")";
 }
+
+// The extremes of a coordinate.
+constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 
 // The globals block as five pointer-sized fields: menu item, basic suite,
 // palette dialog, access reference, notifier.

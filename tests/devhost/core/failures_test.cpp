@@ -8,14 +8,9 @@
 #include <regex>
 #include <sstream>
 
-namespace {
+#include "tests/support/read_file.h"
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+namespace {
 
 TEST(Failures, OnlyWhatThePluginCanSeeFailsLegally) {
   const struct {

@@ -11,27 +11,27 @@
 namespace {
 
 // Little-endian words of a template being written.
-struct Bytes {
+struct TemplateBytes {
   std::vector<uint8_t> b;
-  Bytes& W(uint16_t w) {
+  TemplateBytes& W(uint16_t w) {
     b.push_back(w & 0xFF);
     b.push_back(w >> 8);
     return *this;
   }
-  Bytes& D(uint32_t d) { return W(d & 0xFFFF).W(d >> 16); }
-  Bytes& Text(const char* t) {
+  TemplateBytes& D(uint32_t d) { return W(d & 0xFFFF).W(d >> 16); }
+  TemplateBytes& Text(const char* t) {
     while (*t) W(static_cast<unsigned char>(*t++));
     return W(0);
   }
-  Bytes& Align() {
+  TemplateBytes& Align() {
     while (b.size() % 4) b.push_back(0);
     return *this;
   }
 };
 
 // A classic template: visible, with a font, an OK button and a picture.
-Bytes Classic() {
-  Bytes t;
+TemplateBytes Classic() {
+  TemplateBytes t;
   t.D(0x10000000 | 0x40).D(0).W(2).W(0).W(0).W(211).W(94);
   t.W(0).W(0).Text("About").W(8).Text("MS Sans Serif");
   t.Align().D(0x50010001).D(0).W(15).W(72).W(40).W(14).W(1);
@@ -65,7 +65,7 @@ TEST(DialogTemplate, ReadsSizeVisibilityAndItems) {
 }
 
 TEST(DialogTemplate, ExtendedTemplateKeepsItsStyleAfterTheHeader) {
-  Bytes t;
+  TemplateBytes t;
   t.W(1).W(0xFFFF).D(0).D(0).D(0x80C00000).W(1).W(0).W(0).W(206).W(75);
   t.W(0).W(0).Text("P");
   t.Align().D(0).D(0).D(0x5000000E).W(0).W(0).W(206).W(79).D(1);
@@ -80,7 +80,7 @@ TEST(DialogTemplate, ExtendedTemplateKeepsItsStyleAfterTheHeader) {
 }
 
 TEST(DialogTemplate, EveryCutShortCopyIsRefused) {
-  Bytes whole = Classic();
+  TemplateBytes whole = Classic();
   for (size_t size = 0; size + 2 < whole.b.size(); ++size) {
     std::vector<uint8_t> cut(whole.b.begin(), whole.b.begin() + size);
     DialogTemplateInfo info;

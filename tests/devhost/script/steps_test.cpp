@@ -13,6 +13,7 @@
 
 #include "devhost/script/script.h"
 #include "devhost/script/step_context.h"
+#include "tests/support/read_file.h"
 
 namespace {
 
@@ -141,13 +142,6 @@ TEST(StepsDeathTest, AStepTheTableRefusesIsAFaultOfTheCaller) {
                "\\\"one\\\"\" is not one the script language takes");
 }
 #endif
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(Steps, TheDocumentationShowsTheTable) {
   std::string doc = ReadFile(QUASO_SOURCE_DIR "/docs/session-scripts.md");

@@ -34,7 +34,7 @@ TraceEntry Call(const char* suite, const char* operation, const char* arguments,
   return e;
 }
 
-TraceEntry Message(const char* arguments, const char* answer) {
+TraceEntry MessageCall(const char* arguments, const char* answer) {
   TraceEntry e = Call("", "PluginMain", arguments, answer);
   e.depth = 0;
   e.message = true;
@@ -61,7 +61,7 @@ TEST_F(CoverageTest, ASessionsCallsAnswersFailuresAndActionsAreCounted) {
     ProgressWriter writer(file_);
     writer.SessionStart(1, "t/a", "a session");
     writer.Action("\"SP Interface\"/\"Startup\"", false);
-    Stream(writer, 0, Message("\"SP Interface\", \"Startup\"", "0"));
+    Stream(writer, 0, MessageCall("\"SP Interface\", \"Startup\"", "0"));
     Stream(writer, 1,
            Call("", "SpAcquireSuite", "\"SP Blocks Suite\", 2", "0"));
     Stream(writer, 2,
@@ -80,11 +80,11 @@ TEST_F(CoverageTest, ASessionsCallsAnswersFailuresAndActionsAreCounted) {
     writer.SessionStart(2, "t/b", "another");
     writer.Action("\"SP Interface\"/\"Startup\"", false);
     writer.Action("\"SP Interface\"/\"About\"", true);
-    Stream(writer, 0, Message("\"SP Interface\", \"Startup\"", "0"));
+    Stream(writer, 0, MessageCall("\"SP Interface\", \"Startup\"", "0"));
     Stream(writer, 1,
            Call("", "SpAcquireSuite", "\"SP Blocks Suite\", 2", "0"));
     Stream(writer, 2,
-           Message("\"SP Interface\", \"About\"", "kErrorStop ('STOP')"));
+           MessageCall("\"SP Interface\", \"About\"", "kErrorStop ('STOP')"));
     writer.SessionEnd(2, 0, false);
   }
   Coverage c = Reached(ReadProgress(file_));
@@ -113,7 +113,7 @@ TEST_F(CoverageTest, WhatWasStreamedBeforeACrashCounts) {
     ProgressWriter writer(file_);
     writer.SessionStart(1, "t/a", "the session that crashes");
     writer.Action("\"AI Menu\"/\"AI Go\"", false);
-    TraceEntry go = Message("\"AI Menu\", \"AI Go\"", "");
+    TraceEntry go = MessageCall("\"AI Menu\", \"AI Go\"", "");
     writer.CallBegun(0, go);
     Stream(writer, 1,
            Call("", "SpAcquireSuite", "\"ADM Dialog Suite\", 3", "0"));
