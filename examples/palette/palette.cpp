@@ -200,7 +200,7 @@ HostError HOST_API InitPalette(AdmDialogRef dialog) {
   if (!hide) return kHostErrNotFound;
   s.item->AdmItemSetNotifyProc(hide, HidePressed);
 
-  // Its size in pixels, frame included, as this host draws the template.
+  // Its size in pixels, frame included, as the host draws the template.
   HostRect bounds{};
   s.dialog->AdmDialogGetBoundsRect(dialog, &bounds);
   HostRect area{};
@@ -233,12 +233,16 @@ void GiveBack(const SpBasicSuite* basic) {
 
 HostError OpenPalette(HostMessage* message) {
   const SpBasicSuite* basic = message->basicSuite;
-  sPalette.held = true;
+  HostError error = 0;
+  // What a refused release kept, the reference and its suites, serves again.
+  if (!sPalette.held) {
+    sPalette.held = true;
+    error = AcquireAll(basic, &sPalette.suites);
+    if (!error)
+      error = sPalette.suites.access->SpAcquirePlugin(message->pluginRef,
+                                                      &sPalette.access);
+  }
   sPalette.item = message->menuItem;
-  HostError error = AcquireAll(basic, &sPalette.suites);
-  if (!error)
-    error = sPalette.suites.access->SpAcquirePlugin(message->pluginRef,
-                                                    &sPalette.access);
   if (!error) {
     sPalette.dialog = sPalette.suites.dialog->AdmDialogCreate(
         message->pluginRef, kPaletteName, kPaletteDialog,
