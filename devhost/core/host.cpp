@@ -82,11 +82,13 @@ size_t DevHost::Begin(const char* suite, const char* operation,
   return trace_.Size() - 1;
 }
 
-void DevHost::End(size_t index, std::string result, bool faulted) {
+void DevHost::End(size_t index, std::string result, bool faulted,
+                  std::string output) {
   if (index == kUntraced) return;
   // The trace only grows, so the index stays valid across nested calls.
   TraceEntry& entry = trace_.At(index);
   entry.result = std::move(result);
+  entry.output = std::move(output);
   entry.fault = faulted;
   if (watcher) watcher(index, entry, true);
 }

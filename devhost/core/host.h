@@ -79,8 +79,10 @@ class DevHost {
   // calls the plug-in's entry point, named `operation`.
   size_t Begin(const char* suite, const char* operation, std::string arguments,
                bool* faulted, HostError* injected, bool message = false);
-  // Ends the call begun at `index` with its rendered result.
-  void End(size_t index, std::string result, bool faulted);
+  // Ends the call begun at `index` with its rendered result and what it
+  // handed back through the plug-in's pointers.
+  void End(size_t index, std::string result, bool faulted,
+           std::string output = "");
   // The trace keeps this many calls; later ones go untraced.
   static constexpr size_t kTraceLimit = 500000;
   // Tracing on (the default): every call is traced and checked against the
@@ -265,9 +267,12 @@ class DevHost {
 // Runs `body` through the gate for an operation answering a value. A fault
 // skips the body: an integer answer takes the injected code, a reference
 // becomes null. An answer set with Answer replaces the body's integer answer.
-template <typename T, typename Body>
-T GateValue(const char* suite, const char* operation, std::string arguments,
-            Body body, bool errorCode = false) {
+// `outputs` are the plug-in's pointers the call writes through; an
+// operation answering an error code (`errorCode`) wrote them only when it
+// answered 0.
+template <typename T, typename Body, typename... Outs>
+T GateAnswer(const char* suite, const char* operation, std::string arguments,
+             Body body, bool errorCode, const Outs&... outputs) {
   DevHost& host = DevHost::Current();
   if (host.Bypassed()) return body();
   bool faulted = false;
@@ -283,31 +288,54 @@ T GateValue(const char* suite, const char* operation, std::string arguments,
       if (const int32_t* answer = host.AnswerFor(operation))
         value = static_cast<T>(*answer);
   }
+  std::string output;
+  if constexpr (sizeof...(Outs) > 0)
+    if (!faulted && (!errorCode || value == 0))
+      output = RenderOutputs(outputs...);
   if constexpr (std::is_same_v<T, HostError>)
-    host.End(index, errorCode ? RenderCode(value) : RenderArg(value), faulted);
+    host.End(index, errorCode ? RenderCode(value) : RenderArg(value), faulted,
+             std::move(output));
   else
-    host.End(index, RenderArg(value), faulted);
+    host.End(index, RenderArg(value), faulted, std::move(output));
   return value;
 }
 
-// Same for an operation answering an error code.
-template <typename Body>
-HostError GateError(const char* suite, const char* operation,
-                    std::string arguments, Body body) {
-  return GateValue<HostError>(suite, operation, std::move(arguments), body,
-                              true);
+template <typename T, typename Body>
+T GateValue(const char* suite, const char* operation, std::string arguments,
+            Body body) {
+  return GateAnswer<T>(suite, operation, std::move(arguments), body, false);
 }
 
-// Same for an operation without result; a fault skips its effect.
-template <typename Body>
+// Same for an operation answering an error code.
+template <typename Body, typename... Outs>
+HostError GateError(const char* suite, const char* operation,
+                    std::string arguments, Body body, const Outs&... outputs) {
+  return GateAnswer<HostError>(suite, operation, std::move(arguments), body,
+                               true, outputs...);
+}
+
+// Same for an operation without result; a fault skips its effect. A body
+// that writes through `outputs` answers whether it did.
+template <typename Body, typename... Outs>
 void GateVoid(const char* suite, const char* operation, std::string arguments,
-              Body body) {
+              Body body, const Outs&... outputs) {
+  static_assert(sizeof...(Outs) == 0 || !std::is_void_v<decltype(body())>,
+                "a body that writes through outputs answers whether it did");
   DevHost& host = DevHost::Current();
-  if (host.Bypassed()) return body();
+  if (host.Bypassed()) {
+    body();
+    return;
+  }
   bool faulted = false;
   HostError code = 0;
   size_t index =
       host.Begin(suite, operation, std::move(arguments), &faulted, &code);
-  if (!faulted) body();
-  host.End(index, "", faulted);
+  bool wrote = false;
+  if (!faulted) {
+    if constexpr (std::is_void_v<decltype(body())>)
+      body();
+    else
+      wrote = body();
+  }
+  host.End(index, "", faulted, wrote ? RenderOutputs(outputs...) : "");
 }

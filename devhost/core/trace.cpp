@@ -7,10 +7,16 @@
 
 std::string TraceEntry::Line() const {
   std::string line(static_cast<size_t>(depth) * 2, ' ');
-  line += operation + "(" + arguments + ")";
-  if (!result.empty()) line += " -> " + result;
-  if (fault) line += "  [injected]";
-  return line;
+  return line + operation + "(" + arguments + ")" + Answer();
+}
+
+std::string TraceEntry::Answer() const {
+  std::string answer;
+  if (!result.empty() || !output.empty())
+    answer = " -> " + result + (result.empty() || output.empty() ? "" : " ") +
+             output;
+  if (fault) answer += "  [injected]";
+  return answer;
 }
 
 std::vector<std::string> Trace::Operations() const {
@@ -76,3 +82,35 @@ std::string RenderArg(const void* pointer) {
            reinterpret_cast<uintptr_t>(pointer));
   return text;
 }
+
+std::string RenderArg(const HostRect* r) {
+  if (!r) return "null";
+  return "{" + RenderArgsNow(r->left, r->top, r->right, r->bottom) + "}";
+}
+
+std::string RenderArg(const HostPoint* point) {
+  if (!point) return "null";
+  return "{" + RenderArgsNow(point->h, point->v) + "}";
+}
+
+std::string RenderOutput(const int32_t* value) {
+  return value ? RenderArg(*value) : "null";
+}
+
+std::string RenderOutput(const float* value) {
+  return value ? RenderArg(static_cast<double>(*value)) : "null";
+}
+
+std::string RenderOutput(const char* filled) { return RenderArg(filled); }
+
+std::string RenderOutput(const unsigned char* filled) {
+  return RenderArg(filled);
+}
+
+std::string RenderOutput(const char* const* handedOut) {
+  return handedOut ? RenderArg(*handedOut) : "null";
+}
+
+std::string RenderOutput(const HostRect* rect) { return RenderArg(rect); }
+
+std::string RenderOutput(const HostPoint* point) { return RenderArg(point); }

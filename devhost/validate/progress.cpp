@@ -105,11 +105,17 @@ void ProgressWriter::CallEnded(size_t index, const TraceEntry& entry) {
                 (entry.fault ? RenderCode(entry.injected) : std::string()));
 }
 
-void ProgressWriter::Calls(const Trace& trace, size_t from) {
-  Line('K', "");
+std::vector<std::string> CallsShown(const Trace& trace, size_t from) {
+  std::vector<std::string> lines;
   const auto& entries = trace.Entries();
   for (size_t i = from; i < entries.size() && i < from + kCallsShown; ++i)
-    Line('L', entries[i].Line());
+    lines.push_back(entries[i].Line());
+  return lines;
+}
+
+void ProgressWriter::Calls(const Trace& trace, size_t from) {
+  Line('K', "");
+  for (const std::string& call : CallsShown(trace, from)) Line('L', call);
 }
 
 void ProgressWriter::Reproducer(const std::string& path,

@@ -165,5 +165,7 @@ std::vector<std::string> TabFields(const std::string& text);
 
 // How many calls around a finding are shown.
 inline constexpr size_t kCallsShown = 12;
+// Their lines, from entry `from` on.
+std::vector<std::string> CallsShown(const Trace& trace, size_t from);
 
 ProgressReport ReadProgress(const std::string& file);

@@ -57,8 +57,12 @@ std::vector<std::string> FoundLines(const std::vector<Finding>& findings) {
   return lines;
 }
 
-void ReproducerFile::Finish(const std::vector<Finding>& findings, bool keep) {
+void ReproducerFile::Finish(const std::vector<Finding>& findings, bool keep,
+                            const std::vector<std::string>& calls) {
   if (!file_) return;
+  if (!calls.empty())
+    Line("# calls, with their answers and what they handed back:");
+  for (const std::string& call : calls) Line("#   " + call);
   for (const std::string& line : FoundLines(findings)) Line(line);
   fclose(file_);
   file_ = nullptr;

@@ -30,9 +30,11 @@ class ReproducerFile {
   bool open() const { return file_ != nullptr; }
   // One step, written at once.
   void Line(const std::string& line);
-  // Ends the script: each finding said, and the expectations that fail on
-  // replay as the session failed; `keep` false removes the file.
-  void Finish(const std::vector<Finding>& findings, bool keep);
+  // Ends the script: the host calls the report shows, each finding said,
+  // and the expectations that fail on replay as the session failed; `keep`
+  // false removes the file.
+  void Finish(const std::vector<Finding>& findings, bool keep,
+              const std::vector<std::string>& calls);
   // Whether Finish kept it, and where it is.
   bool kept() const { return kept_; }
   const std::string& path() const { return path_; }

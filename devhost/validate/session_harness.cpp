@@ -419,7 +419,11 @@ bool SessionHarness::Run(const std::string& given,
   std::vector<std::string> facts;
   for (const Finding& f : found) facts.push_back(FactKey(f));
   bool news = NoteNewFacts(facts, &facts_);
-  reproducer.Finish(found, news);
+  reproducer.Finish(
+      found, news,
+      found.empty()
+          ? std::vector<std::string>()
+          : CallsShown(run.host.trace(), FirstInjected(run.host.trace())));
   if (news && reproducer.kept()) progress_.Reproducer(reproducer.path(), facts);
   if (breaches.empty()) return true;
   // The same breach repeated in one session is said once; one found by a
@@ -459,16 +463,13 @@ void SessionHarness::ShowCall(size_t index, const TraceEntry& entry,
     open_ = true;
     openIndex_ = index;
   } else if (open_ && openIndex_ == index) {
-    if (!entry.result.empty()) out_ << " -> " << entry.result;
-    if (entry.fault) out_ << "  [injected]";
-    out_ << "\n";
+    out_ << entry.Answer() << "\n";
     open_ = false;
   } else {
     if (open_) out_ << "\n";
     open_ = false;
     out_ << std::string(static_cast<size_t>(entry.depth) * 2, ' ') << "= "
-         << entry.operation << (entry.result.empty() ? "" : " -> ")
-         << entry.result << (entry.fault ? "  [injected]" : "") << "\n";
+         << entry.operation << entry.Answer() << "\n";
   }
   out_.flush();
 }

@@ -120,6 +120,7 @@ set(expectations
   "broken|fault_sweep|failed legal|bytes not freed"
   "broken|fault_sweep|failed legal|AdmDialogShow given dialog 0"
   "broken|fault_sweep|failed legal|kHostErrOutOfMemory (-108)  [injected]"
+  "broken|fault_sweep|failed legal|2) -> 0 0x"
   "broken|random_messages|failed legal|was not held"
   "broken|random_messages|failed legal|left open after shut-down"
   "broken|random_messages|failed legal|access reference(s) not given back"
@@ -216,6 +217,14 @@ endforeach()
 if(NOT hang_found)
   string(APPEND problems "\n  host_quirks: no finding hang/\"AI Menu\", "
          "\"AI Go\" in ${hang_report}")
+endif()
+# A reproducer ends with the calls the report shows, each with what it
+# handed back: an acquisition its table.
+test_field(${broken_report} fault_sweep reproducer sweep_script)
+file(STRINGS ${sweep_script} handed REGEX "^#   .*\\) -> 0 0x[0-9a-f]+$")
+if(NOT handed)
+  string(APPEND problems "\n  fault_sweep: its reproducer ${sweep_script} "
+         "shows no call with what it handed back")
 endif()
 if(problems)
   message(FATAL_ERROR "the validator missed planted faults:${problems}")

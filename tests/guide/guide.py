@@ -10,7 +10,11 @@ A block belongs to the marker line just above it:
                                     the pieces, in order and a blank line
                                     apart, are the whole file
   <!-- run: BUILD, in the source tree -->   commands for that build, run
-  <!-- run: BUILD, in the project -->       in the root or the project copy
+  <!-- run: BUILD, in the project -->       in the root or in a copy of the
+                                            project the file blocks above
+                                            last showed (their folder)
+Each chapter's project is built against the one kit the source tree's
+blocks installed.
 """
 import os
 import re
@@ -68,13 +72,14 @@ def check(guide, root):
 
 def run(guide, root, build_dir, build, work):
     kit = os.path.join(work, "kit")
-    project = os.path.join(work, "project")
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     env = dict(os.environ, QUASO_KIT=kit)
     ran = 0
+    shown = None  # the folder of the last file block
     for kind, what, text, line in blocks(guide):
-        if kind != "run":
+        if kind == "file":
+            shown = os.path.dirname(what)
             continue
         which, _, where = what.partition(", in the ")
         if which != build:
@@ -84,9 +89,11 @@ def run(guide, root, build_dir, build, work):
             text = text.replace(f"build/{build} ", f"'{build_dir}' ")
             folder = root
         elif where == "project":
-            if not os.path.isdir(project):
-                shutil.copytree(os.path.join(root, "examples", "counter"), project)
-            folder = project
+            if not shown:
+                sys.exit(f"{guide}:{line}: which project? no file block comes before it")
+            folder = os.path.join(work, os.path.basename(shown))
+            if not os.path.isdir(folder):
+                shutil.copytree(os.path.join(root, shown), folder)
         else:
             sys.exit(f"{guide}:{line}: run where? write 'in the source tree' or 'in the project'")
         print(f"== {guide}:{line} (in {folder})\n{text}", flush=True)

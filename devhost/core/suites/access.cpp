@@ -7,9 +7,9 @@ namespace {
 
 HostError HOST_API SpAcquirePlugin(HostPluginRef plugin,
                                    HostAccessRef* access) {
-  return GateError(kSpAccessSuite, "SpAcquirePlugin", RenderArgs(plugin), [&] {
-    return DevHost::Current().AcquirePlugin(plugin, access);
-  });
+  return GateError(
+      kSpAccessSuite, "SpAcquirePlugin", RenderArgs(plugin),
+      [&] { return DevHost::Current().AcquirePlugin(plugin, access); }, access);
 }
 
 HostError HOST_API SpReleasePlugin(HostAccessRef access) {

@@ -26,7 +26,8 @@ HostError HOST_API AdmGetListString(HostPluginRef plugin, int32_t listId,
         memcpy(buffer, text->data(), count);
         buffer[count] = 0;
         return 0;
-      });
+      },
+      buffer);
 }
 
 void HOST_API AdmShowAlert(const char* text) {
@@ -35,9 +36,14 @@ void HOST_API AdmShowAlert(const char* text) {
 }
 
 void HOST_API AdmGetPaletteArea(HostRect* area) {
-  GateVoid(kAdmBasicSuite, "AdmGetPaletteArea", "", [&] {
-    if (area) *area = DevHost::Current().dialogs.paletteArea;
-  });
+  GateVoid(
+      kAdmBasicSuite, "AdmGetPaletteArea", "",
+      [&] {
+        if (!area) return false;
+        *area = DevHost::Current().dialogs.paletteArea;
+        return true;
+      },
+      area);
 }
 
 }  // namespace

@@ -92,29 +92,27 @@ HostBoolean HOST_API AdmDialogIsVisible(AdmDialogRef dialog) {
       });
 }
 
-std::string RenderRect(const HostRect* r) {
-  if (!r) return "null";
-  return "{" + RenderArgs(r->left, r->top, r->right, r->bottom) + "}";
-}
-
 void HOST_API AdmDialogSetBoundsRect(AdmDialogRef dialog,
                                      const HostRect* bounds) {
-  GateVoid(
-      kAdmDialogSuite, "AdmDialogSetBoundsRect",
-      RenderArg(static_cast<const void*>(dialog)) + ", " + RenderRect(bounds),
-      [&] {
-        DevHost& host = DevHost::Current();
-        ModelDialog* d = host.LiveDialog(dialog, "AdmDialogSetBoundsRect");
-        if (d && bounds) host.dialogs.SetBounds(*d, *bounds);
-      });
+  GateVoid(kAdmDialogSuite, "AdmDialogSetBoundsRect",
+           RenderArgs(dialog, bounds), [&] {
+             DevHost& host = DevHost::Current();
+             ModelDialog* d = host.LiveDialog(dialog, "AdmDialogSetBoundsRect");
+             if (d && bounds) host.dialogs.SetBounds(*d, *bounds);
+           });
 }
 
 void HOST_API AdmDialogGetBoundsRect(AdmDialogRef dialog, HostRect* bounds) {
-  GateVoid(kAdmDialogSuite, "AdmDialogGetBoundsRect", RenderArgs(dialog), [&] {
-    ModelDialog* d =
-        DevHost::Current().LiveDialog(dialog, "AdmDialogGetBoundsRect");
-    if (d && bounds) *bounds = d->bounds;
-  });
+  GateVoid(
+      kAdmDialogSuite, "AdmDialogGetBoundsRect", RenderArgs(dialog),
+      [&] {
+        ModelDialog* d =
+            DevHost::Current().LiveDialog(dialog, "AdmDialogGetBoundsRect");
+        if (!d || !bounds) return false;
+        *bounds = d->bounds;
+        return true;
+      },
+      bounds);
 }
 
 AdmItemRef HOST_API AdmDialogGetItem(AdmDialogRef dialog, int32_t itemId) {

@@ -7,13 +7,18 @@ namespace {
 
 void HOST_API AdmGroupGetInfo(AdmDialogRef dialog, const char** groupName,
                               int32_t* positionCode) {
-  GateVoid(kAdmDialogGroupSuite, "AdmGroupGetInfo", RenderArgs(dialog), [&] {
-    ModelDialog* d = DevHost::Current().LiveDialog(dialog, "AdmGroupGetInfo");
-    if (!d) return;
-    // The name stays the model's: valid until the dialog changes group.
-    if (groupName) *groupName = d->group.c_str();
-    if (positionCode) *positionCode = d->dockCode;
-  });
+  GateVoid(
+      kAdmDialogGroupSuite, "AdmGroupGetInfo", RenderArgs(dialog),
+      [&] {
+        ModelDialog* d =
+            DevHost::Current().LiveDialog(dialog, "AdmGroupGetInfo");
+        if (!d) return false;
+        // The name stays the model's: valid until the dialog changes group.
+        if (groupName) *groupName = d->group.c_str();
+        if (positionCode) *positionCode = d->dockCode;
+        return true;
+      },
+      groupName, positionCode);
 }
 
 void HOST_API AdmGroupSetInfo(AdmDialogRef dialog, const char* groupName,

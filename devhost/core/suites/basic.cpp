@@ -8,9 +8,10 @@ namespace {
 
 HostError HOST_API SpAcquireSuite(const char* name, int32_t version,
                                   const void** suite) {
-  return GateError("", "SpAcquireSuite", RenderArgs(name, version), [&] {
-    return DevHost::Current().AcquireSuite(name, version, suite);
-  });
+  return GateError(
+      "", "SpAcquireSuite", RenderArgs(name, version),
+      [&] { return DevHost::Current().AcquireSuite(name, version, suite); },
+      suite);
 }
 
 HostError HOST_API SpReleaseSuite(const char* name, int32_t version) {

@@ -7,13 +7,14 @@ namespace {
 
 HostError HOST_API AiPushAppContext(HostPluginRef plugin,
                                     HostAppContext* context) {
-  return GateError(kAiContextSuite, "AiPushAppContext", RenderArgs(plugin),
-                   [&] {
-                     DevHost& host = DevHost::Current();
-                     if (plugin != host.pluginRef())
-                       return kHostErrBadParameter;
-                     return host.contexts.Push(plugin, context);
-                   });
+  return GateError(
+      kAiContextSuite, "AiPushAppContext", RenderArgs(plugin),
+      [&] {
+        DevHost& host = DevHost::Current();
+        if (plugin != host.pluginRef()) return kHostErrBadParameter;
+        return host.contexts.Push(plugin, context);
+      },
+      context);
 }
 
 HostError HOST_API AiPopAppContext(HostAppContext context) {

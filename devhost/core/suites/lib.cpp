@@ -8,13 +8,15 @@
 namespace {
 
 HostError HOST_API AsCopyString(char* destination, const char* source) {
-  return GateError(kAsLibSuite, "AsCopyString",
-                   RenderArgs(static_cast<const void*>(destination), source),
-                   [&] {
-                     if (!destination || !source) return kHostErrBadParameter;
-                     memmove(destination, source, strlen(source) + 1);
-                     return 0;
-                   });
+  return GateError(
+      kAsLibSuite, "AsCopyString",
+      RenderArgs(static_cast<const void*>(destination), source),
+      [&] {
+        if (!destination || !source) return kHostErrBadParameter;
+        memmove(destination, source, strlen(source) + 1);
+        return 0;
+      },
+      destination);
 }
 
 }  // namespace

@@ -13,15 +13,16 @@ std::string RenderRecord(const HostMenuRecord* record) {
 HostError HOST_API AiAddMenuItem(HostPluginRef plugin, const char* name,
                                  const HostMenuRecord* record, int32_t options,
                                  HostMenuItemHandle* item) {
-  return GateError(kAiMenuSuite, "AiAddMenuItem",
-                   RenderArgs(plugin, name) + ", " + RenderRecord(record) +
-                       ", " + RenderArg(options),
-                   [&] {
-                     DevHost& host = DevHost::Current();
-                     if (plugin != host.pluginRef())
-                       return kHostErrBadParameter;
-                     return host.menus.Add(plugin, name, record, options, item);
-                   });
+  return GateError(
+      kAiMenuSuite, "AiAddMenuItem",
+      RenderArgs(plugin, name) + ", " + RenderRecord(record) + ", " +
+          RenderArg(options),
+      [&] {
+        DevHost& host = DevHost::Current();
+        if (plugin != host.pluginRef()) return kHostErrBadParameter;
+        return host.menus.Add(plugin, name, record, options, item);
+      },
+      item);
 }
 
 HostError HOST_API AiCheckMenuItem(HostMenuItemHandle item,

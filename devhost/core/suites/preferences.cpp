@@ -11,11 +11,6 @@ namespace {
 // Longest string a read hands out, terminator included.
 constexpr size_t kStringReadLimit = 64;
 
-std::string RenderPoint(const HostPoint* point) {
-  if (!point) return "null";
-  return "{" + RenderArgs(point->h, point->v) + "}";
-}
-
 PreferenceStore& Store() { return DevHost::Current().preferences; }
 
 HostError HOST_API AiPutBooleanPref(const char* prefix, const char* key,
@@ -30,14 +25,16 @@ HostError HOST_API AiPutBooleanPref(const char* prefix, const char* key,
 
 HostError HOST_API AiGetIntegerPref(const char* prefix, const char* key,
                                     int32_t* value) {
-  return GateError(kAiPreferenceSuite, "AiGetIntegerPref",
-                   RenderArgs(prefix, key), [&] {
-                     if (!prefix || !key || !value) return kHostErrBadParameter;
-                     const int32_t* stored = Store().Integer(prefix, key);
-                     if (!stored) return kHostErrNotFound;
-                     *value = *stored;
-                     return 0;
-                   });
+  return GateError(
+      kAiPreferenceSuite, "AiGetIntegerPref", RenderArgs(prefix, key),
+      [&] {
+        if (!prefix || !key || !value) return kHostErrBadParameter;
+        const int32_t* stored = Store().Integer(prefix, key);
+        if (!stored) return kHostErrNotFound;
+        *value = *stored;
+        return 0;
+      },
+      value);
 }
 
 HostError HOST_API AiPutIntegerPref(const char* prefix, const char* key,
@@ -52,19 +49,21 @@ HostError HOST_API AiPutIntegerPref(const char* prefix, const char* key,
 
 HostError HOST_API AiGetStringPref(const char* prefix, const char* key,
                                    char* value) {
-  return GateError(kAiPreferenceSuite, "AiGetStringPref",
-                   RenderArgs(prefix, key), [&] {
-                     if (!prefix || !key || !value) return kHostErrBadParameter;
-                     const std::string* stored = Store().String(prefix, key);
-                     if (!stored) return kHostErrNotFound;
-                     // A longer value is cut, never spilled past 64 bytes.
-                     size_t length = stored->size() < kStringReadLimit - 1
-                                         ? stored->size()
-                                         : kStringReadLimit - 1;
-                     memcpy(value, stored->data(), length);
-                     value[length] = 0;
-                     return 0;
-                   });
+  return GateError(
+      kAiPreferenceSuite, "AiGetStringPref", RenderArgs(prefix, key),
+      [&] {
+        if (!prefix || !key || !value) return kHostErrBadParameter;
+        const std::string* stored = Store().String(prefix, key);
+        if (!stored) return kHostErrNotFound;
+        // A longer value is cut, never spilled past 64 bytes.
+        size_t length = stored->size() < kStringReadLimit - 1
+                            ? stored->size()
+                            : kStringReadLimit - 1;
+        memcpy(value, stored->data(), length);
+        value[length] = 0;
+        return 0;
+      },
+      value);
 }
 
 HostError HOST_API AiPutStringPref(const char* prefix, const char* key,
@@ -79,20 +78,22 @@ HostError HOST_API AiPutStringPref(const char* prefix, const char* key,
 
 HostError HOST_API AiGetPointPref(const char* prefix, const char* key,
                                   HostPoint* value) {
-  return GateError(kAiPreferenceSuite, "AiGetPointPref",
-                   RenderArgs(prefix, key), [&] {
-                     if (!prefix || !key || !value) return kHostErrBadParameter;
-                     const HostPoint* stored = Store().Point(prefix, key);
-                     if (!stored) return kHostErrNotFound;
-                     *value = *stored;
-                     return 0;
-                   });
+  return GateError(
+      kAiPreferenceSuite, "AiGetPointPref", RenderArgs(prefix, key),
+      [&] {
+        if (!prefix || !key || !value) return kHostErrBadParameter;
+        const HostPoint* stored = Store().Point(prefix, key);
+        if (!stored) return kHostErrNotFound;
+        *value = *stored;
+        return 0;
+      },
+      value);
 }
 
 HostError HOST_API AiPutPointPref(const char* prefix, const char* key,
                                   const HostPoint* value) {
   return GateError(kAiPreferenceSuite, "AiPutPointPref",
-                   RenderArgs(prefix, key) + ", " + RenderPoint(value), [&] {
+                   RenderArgs(prefix, key, value), [&] {
                      if (!prefix || !key || !value) return kHostErrBadParameter;
                      Store().PutPoint(prefix, key, *value);
                      return 0;

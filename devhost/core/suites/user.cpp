@@ -57,16 +57,18 @@ HostError RealToText(float value, int32_t precision, unsigned char* text) {
 
 HostError HOST_API AiRealToText(float value, int32_t precision,
                                 unsigned char* text) {
-  return GateError(kAiUserSuite, "AiRealToText",
-                   RenderArgs(static_cast<double>(value), precision,
-                              static_cast<const void*>(text)),
-                   [&] { return RealToText(value, precision, text); });
+  return GateError(
+      kAiUserSuite, "AiRealToText",
+      RenderArgs(static_cast<double>(value), precision,
+                 static_cast<const void*>(text)),
+      [&] { return RealToText(value, precision, text); }, text);
 }
 
 HostError HOST_API AiTextToReal(const unsigned char* text, float* value) {
-  return GateError(kAiUserSuite, "AiTextToReal",
-                   RenderArgs(text, static_cast<const void*>(value)),
-                   [&] { return TextToReal(text, value); });
+  return GateError(
+      kAiUserSuite, "AiTextToReal",
+      RenderArgs(text, static_cast<const void*>(value)),
+      [&] { return TextToReal(text, value); }, value);
 }
 
 constexpr HostReservedProc kNone = nullptr;

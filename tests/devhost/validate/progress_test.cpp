@@ -47,6 +47,8 @@ TEST_F(ProgressTest, ACrashInsideAMessageLeavesTheMessageAndTheCallsBefore) {
     TraceEntry acquire =
         Entry("SpAcquireSuite", "\"SP Blocks Suite\", 2", 1, "0");
     writer.CallBegun(1, acquire);
+    // What it handed back is known once it returned.
+    acquire.output = "0x5000";
     writer.CallEnded(1, acquire);
     writer.CallBegun(2, Entry("AdmDialogShow", "0x1234, 1", 1));
     // The child ends here, without a verdict.
@@ -63,7 +65,7 @@ TEST_F(ProgressTest, ACrashInsideAMessageLeavesTheMessageAndTheCallsBefore) {
             "CounterMain(\"AI Menu\", \"AI Go\")  <- no answer: the plug-in "
             "never came back");
   EXPECT_EQ(report.lastCalls[1],
-            "  SpAcquireSuite(\"SP Blocks Suite\", 2) -> 0");
+            "  SpAcquireSuite(\"SP Blocks Suite\", 2) -> 0 0x5000");
   EXPECT_EQ(report.lastCalls[2],
             "  AdmDialogShow(0x1234, 1)  <- no answer: the plug-in never came "
             "back");
