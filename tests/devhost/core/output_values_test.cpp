@@ -34,7 +34,7 @@ AdmDialogRef Dialog(DevHost& host) {
 
 std::string Ref(const void* pointer) { return RenderArg(pointer); }
 
-const OutputCase kCases[] = {
+const OutputCase kOutputCases[] = {
     {"palette_area",
      [](DevHost& host) {
        host.dialogs.paletteArea = kBounds;
@@ -153,7 +153,7 @@ TEST_P(OutputValues, FollowTheAnswerInTheTraceLine) {
   EXPECT_EQ(shown.Line(), want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, OutputValues, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Calls, OutputValues, ::testing::ValuesIn(kOutputCases),
                          [](const auto& info) {
                            return std::string(info.param.name);
                          });
