@@ -12,18 +12,18 @@
 #include <system_error>
 
 #include "devhost/formats/file_path.h"
-#include "devhost/validate/baseline.h"
-#include "devhost/validate/catalogue.h"
+#include "devhost/validate/reports/baseline.h"
+#include "devhost/validate/tests/catalogue.h"
 #include "devhost/validate/child.h"
-#include "devhost/validate/host_actions.h"
-#include "devhost/validate/junit_report.h"
+#include "devhost/validate/session/host_actions.h"
+#include "devhost/validate/reports/junit_report.h"
 #include "devhost/validate/options.h"
-#include "devhost/validate/process.h"
-#include "devhost/validate/progress.h"
-#include "devhost/validate/report.h"
-#include "devhost/validate/rerun.h"
+#include "devhost/validate/children/process.h"
+#include "devhost/validate/children/progress.h"
+#include "devhost/validate/reports/report.h"
+#include "devhost/validate/session/rerun.h"
 #include "devhost/validate/scheduler.h"
-#include "devhost/validate/test_run.h"
+#include "devhost/validate/verdict/test_run.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What a child streams and the validator reads back: a child that dies
 // inside a call leaves that call, the message it was in and the calls
 // before it.
-#include "devhost/validate/progress.h"
+#include "devhost/validate/children/progress.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>
