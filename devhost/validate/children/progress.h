@@ -156,4 +156,6 @@ std::vector<std::string> TabFields(const std::string& text);
 // How many calls around a finding are shown.
 inline constexpr size_t kCallsShown = 12;
 
+// Reads a progress file through the table of its kinds of line
+// (progress_lines.h).
 ProgressReport ReadProgress(const std::string& file);

@@ -1,5 +1,7 @@
 #include "devhost/validate/session/host_actions.h"
 
+#include <iterator>
+
 #include "devhost/core/failures.h"
 
 const char* StateName(PluginState state) {
@@ -14,87 +16,98 @@ const char* StateName(PluginState state) {
   return "?";
 }
 
+namespace {
+
+// A row: the action, its name, whether it is legal before start-up, while
+// running and after shut-down, whether it carries only the plug-in's own
+// handle, whether once a run at most, and why.
+constexpr bool kOwnHandleOnly = true, kOncePerRun = true;
+
+constexpr ActionRule kActionRules[] = {
+    {HostAction::kStartup,
+     "\"SP Interface\"/\"Startup\"",
+     {true, false, true},
+     false,
+     false,
+     "starts a plug-in that is not running; a second one without a "
+     "shut-down between is hostile"},
+    {HostAction::kShutdown,
+     "\"SP Interface\"/\"Shutdown\"",
+     {false, true, false},
+     false,
+     false,
+     "ends a run, also one whose start-up answered an error; before "
+     "start-up or twice is hostile"},
+    {HostAction::kAbout,
+     "\"SP Interface\"/\"About\"",
+     {false, true, false},
+     false,
+     false,
+     "a host shows About for a plug-in it started"},
+    {HostAction::kApplicationStarted,
+     "\"AI Notifier\"/\"AI Notify\"",
+     {false, true, false},
+     kOwnHandleOnly,
+     kOncePerRun,
+     "once a run, for a notifier the plug-in registered in that run; "
+     "another plug-in's or a null notifier, a second notification, or one "
+     "outside a run is hostile"},
+    {HostAction::kMenuUpdate,
+     "\"AI Menu\"/\"AI Update\"",
+     {false, true, false},
+     kOwnHandleOnly,
+     false,
+     "whenever the menus open, for an item the plug-in registered in this "
+     "run; another plug-in's or a null item, or one outside a run, is "
+     "hostile"},
+    {HostAction::kMenuGo,
+     "\"AI Menu\"/\"AI Go\"",
+     {false, true, false},
+     kOwnHandleOnly,
+     false,
+     "whenever the user chooses an item the plug-in registered in this run; "
+     "another plug-in's or a null item, or one outside a run, is hostile"},
+    {HostAction::kUnknownMessage,
+     "a caller or selector it cannot know",
+     {false, true, false},
+     false,
+     false,
+     "a newer host sends messages an older plug-in does not know, while it "
+     "runs; with another plug-in's handle or outside a run it is hostile"},
+    {HostAction::kUnloadReload,
+     "\"SP Access\"/\"Unload\" and \"Reload\"",
+     {true, true, true},
+     false,
+     false,
+     "between any two messages, while the plug-in holds no access "
+     "reference"},
+    {HostAction::kCloseDialog,
+     "the user closes a window",
+     {true, true, true},
+     false,
+     false,
+     "any of the plug-in's non-modal windows, while it exists"},
+    {HostAction::kPressItem,
+     "the user presses an item",
+     {true, true, true},
+     false,
+     false,
+     "any item of a visible window of the plug-in; in a modal dialog, any "
+     "items before OK"},
+    {HostAction::kFailUnseen,
+     "a host call failed that answers nothing it can read as failure",
+     {false, false, false},
+     false,
+     false,
+     "the plug-in cannot know it failed; a void call, or one whose answer "
+     "names no failure"},
+};
+
+}  // namespace
+
 const std::vector<ActionRule>& ActionRules() {
-  // before start-up, running, after shut-down
-  static const std::vector<ActionRule> rules = {
-      {HostAction::kStartup,
-       "\"SP Interface\"/\"Startup\"",
-       {true, false, true},
-       false,
-       false,
-       "starts a plug-in that is not running; a second one without a "
-       "shut-down between is hostile"},
-      {HostAction::kShutdown,
-       "\"SP Interface\"/\"Shutdown\"",
-       {false, true, false},
-       false,
-       false,
-       "ends a run, also one whose start-up answered an error; before "
-       "start-up or twice is hostile"},
-      {HostAction::kAbout,
-       "\"SP Interface\"/\"About\"",
-       {false, true, false},
-       false,
-       false,
-       "a host shows About for a plug-in it started"},
-      {HostAction::kApplicationStarted,
-       "\"AI Notifier\"/\"AI Notify\"",
-       {false, true, false},
-       true,
-       true,
-       "once a run, for a notifier the plug-in registered in that run; "
-       "another plug-in's or a null notifier, a second notification, or one "
-       "outside a run is hostile"},
-      {HostAction::kMenuUpdate,
-       "\"AI Menu\"/\"AI Update\"",
-       {false, true, false},
-       true,
-       false,
-       "whenever the menus open, for an item the plug-in registered in this "
-       "run; another plug-in's or a null item, or one outside a run, is "
-       "hostile"},
-      {HostAction::kMenuGo,
-       "\"AI Menu\"/\"AI Go\"",
-       {false, true, false},
-       true,
-       false,
-       "whenever the user chooses an item the plug-in registered in this run; "
-       "another plug-in's or a null item, or one outside a run, is hostile"},
-      {HostAction::kUnknownMessage,
-       "a caller or selector it cannot know",
-       {false, true, false},
-       false,
-       false,
-       "a newer host sends messages an older plug-in does not know, while it "
-       "runs; with another plug-in's handle or outside a run it is hostile"},
-      {HostAction::kUnloadReload,
-       "\"SP Access\"/\"Unload\" and \"Reload\"",
-       {true, true, true},
-       false,
-       false,
-       "between any two messages, while the plug-in holds no access "
-       "reference"},
-      {HostAction::kCloseDialog,
-       "the user closes a window",
-       {true, true, true},
-       false,
-       false,
-       "any of the plug-in's non-modal windows, while it exists"},
-      {HostAction::kPressItem,
-       "the user presses an item",
-       {true, true, true},
-       false,
-       false,
-       "any item of a visible window of the plug-in; in a modal dialog, any "
-       "items before OK"},
-      {HostAction::kFailUnseen,
-       "a host call failed that answers nothing it can read as failure",
-       {false, false, false},
-       false,
-       false,
-       "the plug-in cannot know it failed; a void call, or one whose answer "
-       "names no failure"},
-  };
+  static const std::vector<ActionRule> rules(std::begin(kActionRules),
+                                             std::end(kActionRules));
   return rules;
 }
 

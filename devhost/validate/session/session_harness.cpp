@@ -6,10 +6,10 @@
 #include "devhost/core/code_names.h"
 #include "devhost/core/failures.h"
 #include "devhost/formats/text.h"
+#include "devhost/validate/children/watchdog.h"
 #include "devhost/validate/session/reproducer.h"
 #include "devhost/validate/session/rerun.h"
 #include "devhost/validate/session/session_name.h"
-#include "devhost/validate/children/watchdog.h"
 #include "host/names.h"
 
 namespace {
@@ -293,12 +293,34 @@ void SessionHarness::End() {
        "; the reasons and the reproducers' file names give them");
 }
 
-bool SessionHarness::Run(const std::string& given,
-                         const std::string& description,
-                         const std::function<void(SessionRun&)>& body,
-                         const std::function<void(SessionRun&)>& prepare,
-                         bool always) {
-  long number = ++next_;
+namespace {
+
+// Loads the plug-in, drives the session, and closes it the way a host
+// closes.
+void Drive(SessionRun& run, const std::function<void(SessionRun&)>& body,
+           const std::function<void(SessionRun&)>& prepare) {
+  if (prepare) prepare(run);
+  if (!run.Load()) return;
+  body(run);
+  if (run.owesShutdown() && run.session.loaded()) {
+    // Closed the way a host closes: nothing may stay behind.
+    run.ClearFaults();
+    run.Shutdown();
+  }
+  if (!run.settled() && run.session.loaded()) {
+    // A host whose shut-down message failed may start the plug-in
+    // again: whatever the failed run left must be taken up or given
+    // back by the next one, which is judged.
+    run.Step("after the failed shut-down the host starts the plug-in again");
+    run.ClearFaults();
+    run.Startup();
+    run.Shutdown();
+  }
+}
+
+}  // namespace
+
+std::string SessionHarness::UniqueName(const std::string& given) {
   std::string name = test_.empty() ? given : test_ + "/" + given;
   // Two things a plug-in names alike once made safe (a suite "A B" and
   // "A_B", or two that differ in case only, as a file system on Windows
@@ -313,29 +335,54 @@ bool SessionHarness::Run(const std::string& given,
   }
   names_.push_back(name);
   lowered_.insert(Lowered(name));
-  bool mine =
-      options_.parts <= 1 || (number - 1) % options_.parts == options_.part;
-  bool picked = number == options_.session || Picked(name);
+  return name;
+}
+
+bool SessionHarness::Run(const std::string& given,
+                         const std::string& description,
+                         const std::function<void(SessionRun&)>& body,
+                         const std::function<void(SessionRun&)>& prepare,
+                         bool always) {
+  Planned session;
+  session.number = ++next_;
+  session.name = UniqueName(given);
+  session.description = description;
+  bool mine = options_.parts <= 1 ||
+              (session.number - 1) % options_.parts == options_.part;
+  bool picked = session.number == options_.session || Picked(session.name);
   picked_ = picked_ || picked;
-  bool chosen =
-      (!options_.OneSession() && number > options_.after && mine) || picked;
-  if (!chosen && !always) return true;
-  progress_.SessionStart(number, name, description);
+  session.chosen =
+      (!options_.OneSession() && session.number > options_.after && mine) ||
+      picked;
+  if (!session.chosen && !always) return true;
+  session.shown = options_.OneSession() && session.chosen;
+  progress_.SessionStart(session.number, session.name, description);
   // Run again in this child for what later sessions need; the child whose
   // part it is reports it, and writes its reproducer.
-  if (!chosen) progress_.Quiet();
+  if (!session.chosen) progress_.Quiet();
   SessionRun run(options_.plugin, progress_);
   ReproducerFile reproducer;
-  if (!options_.reproducers.empty() && !options_.child.empty() && chosen) {
-    std::string error;
-    std::string path = ReproducerPath(options_.reproducers, name);
-    if (reproducer.Open(path, name, description,
-                        RerunCommand(options_, options_.child, name),
-                        ReplayCommand(options_, path), &error))
-      run.onRecord = [&](const std::string& line) { reproducer.Line(line); };
-    else
-      run.Problem(options_.reproducers, error);
-  }
+  OpenReproducer(run, reproducer, session);
+  Hook(run, session);
+  Drive(run, body, prepare);
+  return Judge(run, reproducer, session);
+}
+
+void SessionHarness::OpenReproducer(SessionRun& run, ReproducerFile& file,
+                                    const Planned& session) {
+  if (options_.reproducers.empty() || options_.child.empty() || !session.chosen)
+    return;
+  std::string error;
+  std::string path = ReproducerPath(options_.reproducers, session.name);
+  if (file.Open(path, session.name, session.description,
+                RerunCommand(options_, options_.child, session.name),
+                ReplayCommand(options_, path), &error))
+    run.onRecord = [&file](const std::string& line) { file.Line(line); };
+  else
+    run.Problem(options_.reproducers, error);
+}
+
+void SessionHarness::Hook(SessionRun& run, const Planned& session) {
   // The user ends a modal dialog with OK, unless a test says otherwise.
   run.host.dialogs.modalUser = [&run](ModelDialog& dialog) {
     run.Record(BuildStep("press", {Text(dialog.name), Word(1)}));
@@ -345,11 +392,12 @@ bool SessionHarness::Run(const std::string& given,
   // for any it asks for, so that what the plug-in shows of one is reached.
   run.Record(BuildStep("quirk", {Word("every-list")}));
   run.host.lists.ServeEvery(StringLists::MadeUpEntries());
-  bool shown = options_.OneSession() && chosen;
+  bool shown = session.shown;
   if (shown)
-    out_ << "session " << name << " (number " << number << "): " << description
-         << "\n";
-  run.host.watcher = [&](size_t index, const TraceEntry& entry, bool ended) {
+    out_ << "session " << session.name << " (number " << session.number
+         << "): " << session.description << "\n";
+  run.host.watcher = [this, shown](size_t index, const TraceEntry& entry,
+                                   bool ended) {
     // A plug-in calling the host in an endless loop stops being streamed;
     // the watchdog ends it and the step names where.
     if (index < kStreamedCalls) {
@@ -361,37 +409,23 @@ bool SessionHarness::Run(const std::string& given,
     if (shown) ShowCall(index, entry, ended);
   };
   // A call into the plug-in that outlasts the child's watchdog hung.
-  run.host.pluginRunning = [number](bool running) {
+  run.host.pluginRunning = [number = session.number](bool running) {
     if (running)
       WatchCall(number);
     else
       StopWatching();
   };
   if (shown)
-    run.onStep = [&](const std::string& step) {
+    run.onStep = [this](const std::string& step) {
       if (open_) out_ << "\n";
       open_ = false;
       out_ << "# " << step << "\n";
       out_.flush();
     };
-  if (prepare) prepare(run);
-  if (run.Load()) {
-    body(run);
-    if (run.owesShutdown() && run.session.loaded()) {
-      // Closed the way a host closes: nothing may stay behind.
-      run.ClearFaults();
-      run.Shutdown();
-    }
-    if (!run.settled() && run.session.loaded()) {
-      // A host whose shut-down message failed may start the plug-in
-      // again: whatever the failed run left must be taken up or given
-      // back by the next one, which is judged.
-      run.Step("after the failed shut-down the host starts the plug-in again");
-      run.ClearFaults();
-      run.Startup();
-      run.Shutdown();
-    }
-  }
+}
+
+bool SessionHarness::Judge(SessionRun& run, ReproducerFile& file,
+                           const Planned& session) {
   long injected = 0;
   for (const TraceEntry& entry : run.host.trace().Entries())
     injected += entry.fault;
@@ -404,9 +438,9 @@ bool SessionHarness::Run(const std::string& given,
   }
   for (const Finding& n : run.host.NoteFacts())
     if (NoteNewFacts({FactKey(n)}, &notes_)) progress_.Note(n);
-  progress_.SessionEnd(number, injected, imbalanced);
+  progress_.SessionEnd(session.number, injected, imbalanced);
   run.host.watcher = nullptr;
-  if (shown) {
+  if (session.shown) {
     if (open_) out_ << "\n";
     open_ = false;
     if (!run.hostile().empty()) out_ << "   HOSTILE: " << run.hostile() << "\n";
@@ -419,9 +453,17 @@ bool SessionHarness::Run(const std::string& given,
   std::vector<std::string> facts;
   for (const Finding& f : found) facts.push_back(FactKey(f));
   bool news = NoteNewFacts(facts, &facts_);
-  reproducer.Finish(found, news);
-  if (news && reproducer.kept()) progress_.Reproducer(reproducer.path(), facts);
+  file.Finish(found, news);
+  if (news && file.kept()) progress_.Reproducer(file.path(), facts);
   if (breaches.empty()) return true;
+  ReportBreaches(run, found, breaches, session);
+  return false;
+}
+
+void SessionHarness::ReportBreaches(SessionRun& run,
+                                    const std::vector<Finding>& found,
+                                    const std::vector<std::string>& breaches,
+                                    const Planned& session) {
   // The same breach repeated in one session is said once; one found by a
   // hostile session says so.
   bool hostile = !run.hostile().empty();
@@ -434,7 +476,8 @@ bool SessionHarness::Run(const std::string& given,
       facts_of.push_back(&found[i]);
     }
   }
-  std::string reason = "session " + name + " (" + description + "): ";
+  std::string reason =
+      "session " + session.name + " (" + session.description + "): ";
   if (hostile) reason += "after " + run.hostile() + ": ";
   for (size_t i = 0; i < distinct.size(); ++i)
     reason += (i ? "; " : "") + distinct[i];
@@ -443,7 +486,6 @@ bool SessionHarness::Run(const std::string& given,
     progress_.Breach(distinct[i], *facts_of[i], hostile);
   progress_.Finding(reason, hostile ? "hostile" : "legal");
   progress_.Calls(run.host.trace(), FirstInjected(run.host.trace()));
-  return false;
 }
 
 void SessionHarness::ShowCall(size_t index, const TraceEntry& entry,

@@ -14,9 +14,11 @@
 #include "devhost/core/host.h"
 #include "devhost/plugin_file/session.h"
 #include "devhost/script/script.h"
-#include "devhost/validate/session/host_actions.h"
-#include "devhost/validate/options.h"
 #include "devhost/validate/children/progress.h"
+#include "devhost/validate/options.h"
+#include "devhost/validate/session/host_actions.h"
+
+class ReproducerFile;
 
 // One session's host and plug-in, with the life-cycle state the rules need.
 class SessionRun {
@@ -134,9 +136,32 @@ class SessionHarness {
   uint64_t seed() const { return options_.seed; }
 
  private:
+  // A session as Run sets it up: chosen to be run and reported by this
+  // child (else run quietly for later ones), and shown as it happens.
+  struct Planned {
+    long number = 0;
+    std::string name;
+    std::string description;
+    bool chosen = false;
+    bool shown = false;
+  };
+
   bool Run(const std::string& name, const std::string& description,
            const std::function<void(SessionRun&)>& body,
            const std::function<void(SessionRun&)>& prepare, bool always);
+  // The test's name and `given`, made different from every name before.
+  std::string UniqueName(const std::string& given);
+  void OpenReproducer(SessionRun& run, ReproducerFile& file,
+                      const Planned& session);
+  // The host's hooks: modal dialogs, lists, calls streamed and watched.
+  void Hook(SessionRun& run, const Planned& session);
+  // Judges the ended session, writes its end and keeps its reproducer;
+  // false when it broke a rule.
+  bool Judge(SessionRun& run, ReproducerFile& file, const Planned& session);
+  // The distinct breaches of a session that broke a rule, and its reason.
+  void ReportBreaches(SessionRun& run, const std::vector<Finding>& found,
+                      const std::vector<std::string>& breaches,
+                      const Planned& session);
   // --session N: one call of the session shown as it happens.
   void ShowCall(size_t index, const TraceEntry& entry, bool ended);
   // The rules, checked after a session; one line per breach.

@@ -6,10 +6,10 @@
 #include <chrono>
 
 #include "devhost/core/finding.h"
-#include "devhost/validate/shrink/ddmin.h"
 #include "devhost/validate/children/process.h"
 #include "devhost/validate/session/reproducer.h"
 #include "devhost/validate/session/rerun.h"
+#include "devhost/validate/shrink/ddmin.h"
 #include "devhost/validate/shrink/shrink_batch.h"
 #include "devhost/validate/shrink/shrink_child.h"
 #include "devhost/validate/shrink/shrink_script.h"
@@ -118,8 +118,7 @@ ChildOutcome WaitReporting(Standby::Child* child, double hangSeconds) {
   using Clock = std::chrono::steady_clock;
   const double quiet = hangSeconds + kMostCandidateSeconds;
   auto since = [&] {
-    return std::chrono::duration<double>(Clock::now() - child->started)
-        .count();
+    return std::chrono::duration<double>(Clock::now() - child->started).count();
   };
   child->process.seconds = since() + kChildStartSeconds + quiet;
   ChildOutcome outcome;

@@ -6,8 +6,8 @@
 
 #include <sstream>
 
-#include "devhost/validate/reports/baseline.h"
 #include "devhost/validate/children/progress.h"
+#include "devhost/validate/reports/baseline.h"
 
 namespace {
 

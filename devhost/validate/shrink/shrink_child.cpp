@@ -9,14 +9,14 @@
 #include "devhost/core/host.h"
 #include "devhost/plugin_file/session.h"
 #include "devhost/script/runner.h"
-#include "devhost/validate/reports/baseline.h"
 #include "devhost/validate/children/process.h"
+#include "devhost/validate/children/watchdog.h"
+#include "devhost/validate/reports/baseline.h"
 #include "devhost/validate/session/session_harness.h"
 #include "devhost/validate/shrink/shrink_batch.h"
 #include "devhost/validate/shrink/shrink_legality.h"
 #include "devhost/validate/shrink/shrink_script.h"
 #include "devhost/validate/shrink/shrink_target.h"
-#include "devhost/validate/children/watchdog.h"
 #include "host/names.h"
 #ifdef _WIN32
 #include "devhost/ui/win32/win32_ui.h"
@@ -147,9 +147,9 @@ bool AwaitBatch(const std::string& batch) {
   auto start = std::chrono::steady_clock::now();
   for (;;) {
     if (Exists(batch)) return true;
-    double waited = std::chrono::duration<double>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
+    double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+            .count();
     if (waited > kReplayChildWaitSeconds) return false;
     PauseForChildren(waited);
   }

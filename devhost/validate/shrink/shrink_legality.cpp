@@ -62,12 +62,12 @@ void ActionJudge::Message(const std::string& arguments) {
 
 std::string HostileSteps(const std::vector<ScriptStep>& steps) {
   for (const ScriptStep& step : steps) {
-    if (step.verb == "fail" && !step.args.empty()) {
+    if (step.Is(StepRole::kFailsCalls) && !step.args.empty()) {
       std::string why = FailureHostility(step.Str(0));
       if (!why.empty())
         return step.Where() + ": " + step.text + " (" + why + ")";
     }
-    if (step.verb != "send" || step.args.size() < 2) continue;
+    if (!step.Is(StepRole::kSendsMessage) || step.args.size() < 2) continue;
     std::string word = step.args.size() > 2 ? step.Str(2) : "";
     HostAction action = ActionOf(step.Str(0), step.Str(1));
     std::string why;

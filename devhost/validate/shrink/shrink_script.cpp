@@ -6,7 +6,8 @@ bool ReadReproducer(const std::string& path, ReproducerScript* script,
                     std::string* error) {
   *script = ReproducerScript{};
   if (!LoadScript(path, &script->steps, error)) return false;
-  if (script->steps.empty() || script->steps.front().verb != "no-launch") {
+  if (script->steps.empty() ||
+      !script->steps.front().Is(StepRole::kOpensHost)) {
     *error = "\"" + path +
              "\" does not start with no-launch, as a "
              "reproducer of the validator does";

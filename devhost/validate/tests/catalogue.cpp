@@ -10,12 +10,14 @@ void TestWithheldSuites(SessionHarness& harness);
 void TestRandomMessages(SessionHarness& harness);
 void TestHostQuirks(SessionHarness& harness);
 
+constexpr bool kDecidesTheRest = true;
+
 const std::vector<ValidationTest>& ValidationTests() {
   static const std::vector<ValidationTest> tests = {
       {"load",
        "a 32-bit PE DLL whose property list names a plug-in of this kind and "
        "an exported entry point, importing system DLLs only",
-       TestLoad},
+       TestLoad, kDecidesTheRest},
       {"life_cycle",
        "start-up and shut-down cold, warm and across a fresh load; unload and "
        "reload between every message",

@@ -9,6 +9,9 @@ struct ValidationTest {
   const char* name;
   const char* description;
   void (*run)(SessionHarness& harness);
+  // Run first: the others can run only when it passes, and are skipped
+  // otherwise.
+  bool decidesTheRest = false;
 };
 
 const std::vector<ValidationTest>& ValidationTests();

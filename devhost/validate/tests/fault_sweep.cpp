@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "devhost/core/failures.h"
-#include "devhost/validate/tests/catalogue.h"
-#include "devhost/validate/tests/failure_paths.h"
 #include "devhost/validate/session/session_name.h"
 #include "devhost/validate/session/standard_session.h"
+#include "devhost/validate/tests/catalogue.h"
+#include "devhost/validate/tests/failure_paths.h"
 
 namespace {
 

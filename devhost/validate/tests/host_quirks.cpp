@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "devhost/validate/tests/catalogue.h"
 #include "devhost/validate/session/session_name.h"
 #include "devhost/validate/session/standard_session.h"
+#include "devhost/validate/tests/catalogue.h"
 
 namespace {
 
@@ -46,31 +46,43 @@ void SessionWithFailure(SessionRun& run, const std::string& lastSuite) {
   });
 }
 
-}  // namespace
+// The values the session read, stored at their longest (`variant` 0) or
+// smallest (1), and every list it read filled with long entries; each
+// recorded as a script's line.
+void StoreExtremes(SessionRun& run, const Reads& reads, int variant) {
+  std::string longest(variant == 0 ? 63 : 300, 'W');
+  int32_t extreme = variant == 0 ? INT32_MAX : INT32_MIN;
+  PreferenceStore& stored = run.host.preferences;
+  for (const auto& [prefix, key] : reads.strings)
+    stored.PutString(prefix, key, longest);
+  for (const auto& [prefix, key] : reads.integers)
+    stored.PutInteger(prefix, key, extreme);
+  for (const auto& [prefix, key] : reads.points)
+    stored.PutPoint(prefix, key, {extreme, extreme});
+  // As the preference file writes them, one line a value.
+  std::string text = stored.ToText();
+  for (size_t at = 0, end; at < text.size(); at = end + 1) {
+    end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    // The file's first line names its format, not a value.
+    std::vector<TextToken> words;
+    std::string why, prefix, key;
+    PreferenceValue value;
+    if (PreferenceStore::ParseLine(line, &prefix, &key, &value, &why) &&
+        SplitLine(line, &words, &why))
+      run.Record(BuildStep("set-preference", words));
+  }
+  std::string entry(400, variant == 0 ? '9' : 'x');
+  for (int32_t list : reads.lists) {
+    run.Record(
+        BuildStep("quirk", {Word("list"), Word(list), Word(64), Text(entry)}));
+    run.host.lists.SetEntries(list, std::vector<std::string>(64, entry));
+  }
+}
 
-void TestHostQuirks(SessionHarness& harness) {
-  Reads reads;
-  std::string lastSuite;
-  bool clean = harness.Baseline(
-      "reads", "the standard session, noting what it reads",
-      [&](SessionRun& run) {
-        StandardSession(run);
-        auto acquired = run.host.trace().Calls("SpAcquireSuite");
-        if (!acquired.empty())
-          lastSuite = FirstQuoted(acquired.back()->arguments);
-        Note(run.host.trace(), &reads);
-      });
-  if (!clean) return;
-  // A plug-in that mishandles the failure is told so, and the quirks are
-  // still tried.
-  harness.Baseline("reads/about-without-suite",
-                   "the standard session with \"" + lastSuite +
-                       "\" missing from About, noting what it reads",
-                   [&](SessionRun& run) {
-                     SessionWithFailure(run, lastSuite);
-                     Note(run.host.trace(), &reads);
-                   });
-
+// New blocks filled with garbage, and "true" answered as any nonzero value.
+void FillsAndTruths(SessionHarness& harness, const std::string& lastSuite) {
   std::vector<std::pair<std::string, unsigned char>> fills = {
       {"zero", 0x00}, {"0xFF", 0xFF}, {"0xA5", 0xA5}};
   if (harness.strictness() >= 5)
@@ -95,7 +107,33 @@ void TestHostQuirks(SessionHarness& harness) {
           run.Record(BuildStep("quirk", {Word("true"), Word(truth)}));
           run.host.trueAnswer = truth;
         });
+}
 
+}  // namespace
+
+void TestHostQuirks(SessionHarness& harness) {
+  Reads reads;
+  std::string lastSuite;
+  bool clean = harness.Baseline(
+      "reads", "the standard session, noting what it reads",
+      [&](SessionRun& run) {
+        StandardSession(run);
+        auto acquired = run.host.trace().Calls("SpAcquireSuite");
+        if (!acquired.empty())
+          lastSuite = FirstQuoted(acquired.back()->arguments);
+        Note(run.host.trace(), &reads);
+      });
+  if (!clean) return;
+  // A plug-in that mishandles the failure is told so, and the quirks are
+  // still tried.
+  harness.Baseline("reads/about-without-suite",
+                   "the standard session with \"" + lastSuite +
+                       "\" missing from About, noting what it reads",
+                   [&](SessionRun& run) {
+                     SessionWithFailure(run, lastSuite);
+                     Note(run.host.trace(), &reads);
+                   });
+  FillsAndTruths(harness, lastSuite);
   // The longest the host promises: 63 characters of a stored string (a
   // longer one is cut), the extremes of integers and points, and list
   // entries longer than any buffer.
@@ -105,37 +143,6 @@ void TestHostQuirks(SessionHarness& harness) {
         variant == 0 ? "stored values at their longest and largest"
                      : "stored values at their smallest, lists of long entries",
         [&](SessionRun& run) { SessionWithFailure(run, lastSuite); },
-        [&, variant](SessionRun& run) {
-          std::string longest(variant == 0 ? 63 : 300, 'W');
-          int32_t extreme = variant == 0 ? INT32_MAX : INT32_MIN;
-          PreferenceStore& stored = run.host.preferences;
-          for (const auto& [prefix, key] : reads.strings)
-            stored.PutString(prefix, key, longest);
-          for (const auto& [prefix, key] : reads.integers)
-            stored.PutInteger(prefix, key, extreme);
-          for (const auto& [prefix, key] : reads.points)
-            stored.PutPoint(prefix, key, {extreme, extreme});
-          // As the preference file writes them, one line a value.
-          std::string text = stored.ToText();
-          for (size_t at = 0, end; at < text.size(); at = end + 1) {
-            end = text.find('\n', at);
-            if (end == std::string::npos) end = text.size();
-            std::string line = text.substr(at, end - at);
-            // The file's first line names its format, not a value.
-            std::vector<TextToken> words;
-            std::string why, prefix, key;
-            PreferenceValue value;
-            if (PreferenceStore::ParseLine(line, &prefix, &key, &value, &why) &&
-                SplitLine(line, &words, &why))
-              run.Record(BuildStep("set-preference", words));
-          }
-          std::string entry(400, variant == 0 ? '9' : 'x');
-          for (int32_t list : reads.lists) {
-            run.Record(BuildStep(
-                "quirk", {Word("list"), Word(list), Word(64), Text(entry)}));
-            run.host.lists.SetEntries(list,
-                                      std::vector<std::string>(64, entry));
-          }
-        });
+        [&, variant](SessionRun& run) { StoreExtremes(run, reads, variant); });
   }
 }

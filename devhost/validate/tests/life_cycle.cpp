@@ -1,8 +1,8 @@
 // Start-up and shut-down in every order a host may use them.
 #include <string>
 
-#include "devhost/validate/tests/catalogue.h"
 #include "devhost/validate/session/standard_session.h"
+#include "devhost/validate/tests/catalogue.h"
 
 namespace {
 

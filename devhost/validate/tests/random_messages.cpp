@@ -5,8 +5,8 @@
 
 #include "devhost/core/failures.h"
 #include "devhost/formats/text.h"
-#include "devhost/validate/tests/catalogue.h"
 #include "devhost/validate/session/standard_session.h"
+#include "devhost/validate/tests/catalogue.h"
 #include "host/names.h"
 
 namespace {
@@ -89,23 +89,36 @@ void FailSomeCall(SessionRun& run, Random& random, bool hostile) {
   run.Fail(operation, nth, code.code, onward);
 }
 
-void RandomSequence(SessionRun& run, Random& random, int length, bool hostile,
-                    bool failing) {
-  // A foreign plug-in's item and notifier live in the same host.
-  char text[] =
-      "\x07"
-      "Foreign";
-  HostMenuRecord record = {"Tool Palettes",
-                           reinterpret_cast<unsigned char*>(text)};
-  HostMenuItemHandle foreignItem = nullptr;
-  run.host.menus.Add(ForeignPlugin(), "Foreign Item", &record,
-                     kAiMenuWantsUpdate, &foreignItem);
-  HostNotifierHandle foreignNotifier = nullptr;
-  run.host.notifiers.Add(ForeignPlugin(), "foreign",
-                         kAiApplicationStartedNotifier, &foreignNotifier);
-  Notifier* foreign = reinterpret_cast<Notifier*>(foreignNotifier);
+// One sequence: a host with another plug-in's item and notifier beside
+// this one's, and a person who presses what a modal dialog shows.
+struct Sequence {
+  SessionRun& run;
+  Random& random;
+  bool hostile;
+  Notifier* foreign = nullptr;
+
+  Sequence(SessionRun& run, Random& random, bool hostile)
+      : run(run), random(random), hostile(hostile) {
+    // A foreign plug-in's item and notifier live in the same host.
+    char text[] =
+        "\x07"
+        "Foreign";
+    HostMenuRecord record = {"Tool Palettes",
+                             reinterpret_cast<unsigned char*>(text)};
+    HostMenuItemHandle foreignItem = nullptr;
+    run.host.menus.Add(ForeignPlugin(), "Foreign Item", &record,
+                       kAiMenuWantsUpdate, &foreignItem);
+    HostNotifierHandle foreignNotifier = nullptr;
+    run.host.notifiers.Add(ForeignPlugin(), "foreign",
+                           kAiApplicationStartedNotifier, &foreignNotifier);
+    foreign = reinterpret_cast<Notifier*>(foreignNotifier);
+    run.host.dialogs.modalUser = [this](ModelDialog& dialog) {
+      PressInModal(dialog);
+    };
+  }
+
   // In a modal dialog the user presses what there is before OK.
-  run.host.dialogs.modalUser = [&](ModelDialog& dialog) {
+  void PressInModal(ModelDialog& dialog) {
     for (int presses = static_cast<int>(random.Below(3)); presses > 0;
          --presses) {
       if (dialog.items.empty()) break;
@@ -116,88 +129,113 @@ void RandomSequence(SessionRun& run, Random& random, int length, bool hostile,
     }
     run.Record(BuildStep("press", {Text(dialog.name), Word(1)}));
     run.host.dialogs.Press(dialog, 1);
-  };
+  }
+
   // A legal run sends only what the table of host actions allows now, and
   // own handles only where a handle matters.
-  auto allowed = [&](HostAction action, HandleKind handle) {
+  bool Allowed(HostAction action, HandleKind handle) {
     return hostile || run.Hostility(action, handle).empty();
-  };
-  for (int step = 0; step < length; ++step) {
-    HandleKind handle = hostile ? static_cast<HandleKind>(1 + random.Below(3))
-                                : HandleKind::kOwn;
-    switch (random.Below(failing ? 13 : 12)) {
+  }
+
+  void Notify(HandleKind handle) {
+    void* target = NotifierHandle(run, random, &handle, foreign);
+    if (!Allowed(HostAction::kApplicationStarted, handle)) return;
+    run.Send(HostAction::kApplicationStarted, handle, kCallerAiNotifier,
+             kSelectorAiNotify, target,
+             std::string("\"AI Notifier\"/\"AI Notify\" with ") +
+                 HandleName(handle) + " notifier");
+  }
+
+  void Menu(HandleKind handle) {
+    bool go = random.Below(2) == 0;
+    void* target = MenuHandle(run, random, &handle);
+    HostAction action = go ? HostAction::kMenuGo : HostAction::kMenuUpdate;
+    if (!Allowed(action, handle)) return;
+    run.Send(action, handle, kCallerAiMenu,
+             go ? kSelectorAiGo : kSelectorAiUpdate, target,
+             std::string("\"AI Menu\"/\"") + (go ? "AI Go" : "AI Update") +
+                 "\" with " + HandleName(handle) + " menu item");
+  }
+
+  void UnknownMessage(HandleKind handle) {
+    static const char* const kCallers[] = {kCallerSpInterface, kCallerAiMenu,
+                                           kCallerAiNotifier,
+                                           "Validator Unknown Caller"};
+    const char* caller = kCallers[random.Below(4)];
+    void* target = MenuHandle(run, random, &handle);
+    if (!Allowed(HostAction::kUnknownMessage, handle)) return;
+    run.Send(HostAction::kUnknownMessage, handle, caller,
+             "Validator Unknown Selector", target,
+             std::string("\"") + caller + "\"/\"Validator Unknown Selector\"");
+  }
+
+  void CloseDialog() {
+    auto dialogs = OwnDialogs(run, false);
+    if (dialogs.empty()) return;
+    UserCloses(run, *dialogs[random.Below(dialogs.size())]);
+  }
+
+  // A person presses only what is shown.
+  void PressInDialog() {
+    auto dialogs = OwnDialogs(run, true);
+    if (dialogs.empty()) return;
+    ModelDialog* d = dialogs[random.Below(dialogs.size())];
+    if (d->items.empty()) return;
+    UserPresses(run, *d, d->items[random.Below(d->items.size())]->id);
+  }
+
+  // One step of the sequence, chosen by `which`.
+  void Take(size_t which, HandleKind handle) {
+    switch (which) {
       case 0:
         if (!run.owesShutdown()) run.Startup();
         break;
       case 1:
         if (run.owesShutdown() && random.Below(3) == 0) run.Shutdown();
         break;
-      case 2: {
-        void* target = NotifierHandle(run, random, &handle, foreign);
-        if (!allowed(HostAction::kApplicationStarted, handle)) break;
-        run.Send(HostAction::kApplicationStarted, handle, kCallerAiNotifier,
-                 kSelectorAiNotify, target,
-                 std::string("\"AI Notifier\"/\"AI Notify\" with ") +
-                     HandleName(handle) + " notifier");
+      case 2:
+        Notify(handle);
         break;
-      }
       case 3:
-      case 4: {
-        bool go = random.Below(2) == 0;
-        void* target = MenuHandle(run, random, &handle);
-        HostAction action = go ? HostAction::kMenuGo : HostAction::kMenuUpdate;
-        if (!allowed(action, handle)) break;
-        run.Send(action, handle, kCallerAiMenu,
-                 go ? kSelectorAiGo : kSelectorAiUpdate, target,
-                 std::string("\"AI Menu\"/\"") + (go ? "AI Go" : "AI Update") +
-                     "\" with " + HandleName(handle) + " menu item");
+      case 4:
+        Menu(handle);
         break;
-      }
       case 5:
-        if (allowed(HostAction::kAbout, HandleKind::kNone)) run.About();
+        if (Allowed(HostAction::kAbout, HandleKind::kNone)) run.About();
         break;
-      case 6: {
-        static const char* const kCallers[] = {kCallerSpInterface,
-                                               kCallerAiMenu, kCallerAiNotifier,
-                                               "Validator Unknown Caller"};
-        const char* caller = kCallers[random.Below(4)];
-        void* target = MenuHandle(run, random, &handle);
-        if (!allowed(HostAction::kUnknownMessage, handle)) break;
-        run.Send(
-            HostAction::kUnknownMessage, handle, caller,
-            "Validator Unknown Selector", target,
-            std::string("\"") + caller + "\"/\"Validator Unknown Selector\"");
+      case 6:
+        UnknownMessage(handle);
         break;
-      }
       case 7:
         run.UnloadReload();
         break;
-      case 8: {
-        auto dialogs = OwnDialogs(run, false);
-        if (dialogs.empty()) break;
-        UserCloses(run, *dialogs[random.Below(dialogs.size())]);
+      case 8:
+        CloseDialog();
         break;
-      }
-      case 9: {
-        // A person presses only what is shown.
-        auto dialogs = OwnDialogs(run, true);
-        if (dialogs.empty()) break;
-        ModelDialog* d = dialogs[random.Below(dialogs.size())];
-        if (d->items.empty()) break;
-        UserPresses(run, *d, d->items[random.Below(d->items.size())]->id);
+      case 9:
+        PressInDialog();
         break;
-      }
       case 10:
-        if (allowed(HostAction::kApplicationStarted, HandleKind::kOwn))
+        if (Allowed(HostAction::kApplicationStarted, HandleKind::kOwn))
           run.ApplicationStarted();
         break;
       case 11:
-        if (allowed(HostAction::kMenuUpdate, HandleKind::kOwn)) run.OpenMenus();
+        if (Allowed(HostAction::kMenuUpdate, HandleKind::kOwn)) run.OpenMenus();
         break;
       case 12:
         FailSomeCall(run, random, hostile);
         break;
     }
+  }
+};
+
+void RandomSequence(SessionRun& run, Random& random, int length, bool hostile,
+                    bool failing) {
+  Sequence sequence(run, random, hostile);
+  for (int step = 0; step < length; ++step) {
+    HandleKind handle = hostile ? static_cast<HandleKind>(1 + random.Below(3))
+                                : HandleKind::kOwn;
+    sequence.Take(random.Below(failing ? 13 : 12), handle);
   }
 }
 

@@ -2,9 +2,9 @@
 #include <set>
 #include <string>
 
-#include "devhost/validate/tests/catalogue.h"
 #include "devhost/validate/session/session_name.h"
 #include "devhost/validate/session/standard_session.h"
+#include "devhost/validate/tests/catalogue.h"
 
 void TestWithheldSuites(SessionHarness& harness) {
   std::vector<std::string> suites;

@@ -4,12 +4,12 @@
 #include <climits>
 #include <map>
 
+#include "devhost/validate/children/watchdog.h"
 #include "devhost/validate/reports/baseline.h"
 #include "devhost/validate/session/rerun.h"
 #include "devhost/validate/shrink/shrink.h"
 #include "devhost/validate/verdict/test_run.h"
 #include "devhost/validate/verdict/verdict.h"
-#include "devhost/validate/children/watchdog.h"
 
 bool Hung(const ChildRun& run) {
   // The watchdog's exit code says it as well as its line does.
@@ -113,58 +113,63 @@ std::string OutOfTime(const ProgressReport& report, long sessions,
          "test's end";
 }
 
-}  // namespace
-
-TestResult Conclude(const TestRun& run, const ValidateOptions& options) {
-  const ValidationTest& test = *run.test;
-  TestResult result;
-  result.name = test.name;
-  result.description = test.description;
-  result.seconds = run.seconds;
+// What a test's children reported, gathered across its parts.
+struct Gathered {
+  // Each session once, whichever child ran it (quiet ones left out).
   std::map<long, const SessionOutcome*> byNumber;
-  std::vector<const ChildRun*> stops;
+  std::vector<const ChildRun*> stops;      // crashed or hung, by session
   std::vector<const ChildRun*> outOfTime;  // children the budget ended
   const ChildRun* notStarted = nullptr;
   // The test's own verdicts come alike from every child, each child's a
   // prefix of a finished one's: the longest list is all of them.
-  std::vector<TestEvent> none;
-  const std::vector<TestEvent>* events = &none;
+  const std::vector<TestEvent>* events = nullptr;
   bool gaveUp = false;
+};
+
+Gathered Gather(const TestRun& run) {
+  static const std::vector<TestEvent> none;
+  Gathered g;
+  g.events = &none;
   for (const PartRun& part : run.parts) {
-    gaveUp = gaveUp || part.gaveUp;
+    g.gaveUp = g.gaveUp || part.gaveUp;
     for (const ChildRun& child : part.children) {
-      if (child.outcome.kind == ChildOutcome::kNotStarted && !notStarted)
-        notStarted = &child;
-      if (child.report.events.size() > events->size())
-        events = &child.report.events;
+      if (child.outcome.kind == ChildOutcome::kNotStarted && !g.notStarted)
+        g.notStarted = &child;
+      if (child.report.events.size() > g.events->size())
+        g.events = &child.report.events;
       for (const SessionOutcome& s : child.report.outcomes)
-        if (!s.quiet) byNumber.emplace(s.number, &s);
+        if (!s.quiet) g.byNumber.emplace(s.number, &s);
       // A child that dies in a session run for later ones dies where the
       // child whose part it is died.
-      if (Stopped(child) && !child.report.lastQuiet) stops.push_back(&child);
+      if (Stopped(child) && !child.report.lastQuiet) g.stops.push_back(&child);
       if (child.outcome.kind == ChildOutcome::kTimedOut)
-        outOfTime.push_back(&child);
+        g.outOfTime.push_back(&child);
     }
   }
   auto bySession = [](const ChildRun* a, const ChildRun* b) {
     return a->report.lastSession < b->report.lastSession;
   };
-  std::sort(stops.begin(), stops.end(), bySession);
+  std::sort(g.stops.begin(), g.stops.end(), bySession);
   // Where the budget ran out: the first session it cut, before the parts
   // it left waiting.
-  std::sort(outOfTime.begin(), outOfTime.end(),
+  std::sort(g.outOfTime.begin(), g.outOfTime.end(),
             [](const ChildRun* a, const ChildRun* b) {
               long x = a->report.lastSession, y = b->report.lastSession;
               return x && y ? x < y : x > y;
             });
-  // A session the budget cut short did not run, and its script shows
-  // nothing.
+  return g;
+}
+
+// The sessions that ran, in order. A session the budget cut short did not
+// run, and its script shows nothing.
+std::vector<const SessionOutcome*> SessionsRun(const Gathered& g,
+                                               const ValidateOptions& options) {
   std::vector<long> cut;
-  for (const ChildRun* child : outOfTime) {
+  for (const ChildRun* child : g.outOfTime) {
     long number = child->report.lastSession;
-    auto s = byNumber.find(number);
+    auto s = g.byNumber.find(number);
     if (number == 0 || child->report.lastQuiet ||
-        (s != byNumber.end() && s->second->ended))
+        (s != g.byNumber.end() && s->second->ended))
       continue;
     cut.push_back(number);
     if (!options.reproducers.empty())
@@ -172,102 +177,138 @@ TestResult Conclude(const TestRun& run, const ValidateOptions& options) {
           ReproducerPath(options.reproducers, child->report.lastName).c_str());
   }
   std::vector<const SessionOutcome*> sessions;
-  for (const auto& [number, s] : byNumber)
+  for (const auto& [number, s] : g.byNumber)
     if (std::find(cut.begin(), cut.end(), number) == cut.end())
       sessions.push_back(s);
-  Verdict all = JudgeSessions(sessions, *events, 0, LONG_MAX);
-  result.findings = all.findings();
-  result.reproducers = all.kept();
-  for (const std::string& path : all.spare()) remove(path.c_str());
+  return sessions;
+}
+
+// The notes (each once), the calls failed on purpose, the imbalances and
+// the map of what the sessions reached.
+void AddTotals(const std::vector<const SessionOutcome*>& sessions,
+               TestResult* result) {
   for (const SessionOutcome* s : sessions) {
     for (const ReportedFinding& n : s->notes)
-      if (std::none_of(result.notes.begin(), result.notes.end(),
+      if (std::none_of(result->notes.begin(), result->notes.end(),
                        [&](const ReportedFinding& known) {
                          return known.kind == n.kind &&
                                 known.subject == n.subject;
                        }))
-        result.notes.push_back(n);
-    result.injected += s->injected;
-    result.imbalances += s->imbalanced;
-    result.coverage.Add(s->coverage);
+        result->notes.push_back(n);
+    result->injected += s->injected;
+    result->imbalances += s->imbalanced;
+    result->coverage.Add(s->coverage);
   }
-  result.sessions = static_cast<long>(sessions.size());
-  long session = 0;
-  std::string name;  // the session's
-  if (notStarted) {
-    result.status = TestStatus::kFailed;
-    result.reason = notStarted->outcome.detail;
-  } else if (stops.empty()) {
-    result.status = all.status();
-    result.reason = all.reason();
-    result.kind = all.kind();
-    result.lastCalls = all.calls();
-    session = all.failedSession();
-    name = all.failedName();
+  result->sessions = static_cast<long>(sessions.size());
+}
+
+// A few of the crashes and hangs after the first are enough to see that
+// there are more.
+std::string StopsAfter(const Gathered& g) {
+  std::vector<std::string> crashes, hangs;
+  for (size_t i = 1; i < g.stops.size(); ++i) {
+    const ProgressReport& more = g.stops[i]->report;
+    (Hung(*g.stops[i]) ? hangs : crashes)
+        .push_back(more.lastName +
+                   (more.lastHostile.empty() ? " (legal)" : " (hostile)"));
+  }
+  std::string after;
+  if (!crashes.empty())
+    after += "; sessions that crashed after it: " + Some(crashes);
+  if (!hangs.empty()) after += "; sessions that hung after it: " + Some(hangs);
+  if (g.gaveUp && g.stops.size() > 1) after += " (and the rest not run)";
+  return after;
+}
+
+// The result of a test whose first crash or hang is the reason, with what
+// the sessions before and after it found.
+void FirstStop(const Gathered& g,
+               const std::vector<const SessionOutcome*>& sessions,
+               const ValidateOptions& options, TestResult* result) {
+  const ChildRun& first = *g.stops.front();
+  const ProgressReport& report = first.report;
+  long session = report.lastSession;
+  result->kind = report.lastHostile.empty() ? "legal" : "hostile";
+  result->message = report.lastMessage;
+  result->lastCalls = report.lastCalls;
+  if (Hung(first)) {
+    result->status = TestStatus::kHung;
+    result->reason = "a call into the plug-in did not come back within " +
+                     Seconds(options.hangSeconds) + " (--hang-timeout) " +
+                     Where(report);
   } else {
-    const ChildRun& first = *stops.front();
-    const ProgressReport& report = first.report;
-    session = report.lastSession;
-    name = report.lastName;
-    result.kind = report.lastHostile.empty() ? "legal" : "hostile";
-    result.message = report.lastMessage;
-    result.lastCalls = report.lastCalls;
-    if (Hung(first)) {
-      result.status = TestStatus::kHung;
-      result.reason = "a call into the plug-in did not come back within " +
-                      Seconds(options.hangSeconds) + " (--hang-timeout) " +
-                      Where(report);
-    } else {
-      result.status = TestStatus::kCrashed;
-      result.reason = "ended by " + How(first.outcome) + " " + Where(report);
-    }
-    if (!report.lastHostile.empty())
-      result.reason += " after " + report.lastHostile;
-    Verdict before = JudgeSessions(sessions, *events, 0, session - 1);
-    if (before.status() == TestStatus::kFailed)
-      result.reason += "; before that: " + before.reason();
-    // A few of the crashes and hangs after it are enough to see that there
-    // are more.
-    std::vector<std::string> crashes, hangs;
-    for (size_t i = 1; i < stops.size(); ++i) {
-      const ProgressReport& more = stops[i]->report;
-      (Hung(*stops[i]) ? hangs : crashes)
-          .push_back(more.lastName +
-                     (more.lastHostile.empty() ? " (legal)" : " (hostile)"));
-    }
-    if (!crashes.empty())
-      result.reason += "; sessions that crashed after it: " + Some(crashes);
-    if (!hangs.empty())
-      result.reason += "; sessions that hung after it: " + Some(hangs);
-    if (gaveUp && stops.size() > 1) result.reason += " (and the rest not run)";
-    Verdict after = JudgeSessions(sessions, {}, session + 1, LONG_MAX);
-    if (after.status() == TestStatus::kFailed)
-      result.reason += "; " + after.reason();
+    result->status = TestStatus::kCrashed;
+    result->reason = "ended by " + How(first.outcome) + " " + Where(report);
   }
-  for (const ChildRun* stop : stops)
-    AddStop(&result, *stop, options.hangSeconds);
-  if (!outOfTime.empty() && !notStarted) {
-    std::string found = Fails(result.status) ? result.reason : "";
-    result.status = TestStatus::kTimedOut;
-    result.reason =
-        OutOfTime(outOfTime.front()->report, result.sessions, options) +
-        (found.empty() ? "" : "; in the sessions that ran: " + found);
-  }
-  result.session = name;
+  if (!report.lastHostile.empty())
+    result->reason += " after " + report.lastHostile;
+  Verdict before = JudgeSessions(sessions, *g.events, 0, session - 1);
+  if (before.status() == TestStatus::kFailed)
+    result->reason += "; before that: " + before.reason();
+  result->reason += StopsAfter(g);
+  Verdict after = JudgeSessions(sessions, {}, session + 1, LONG_MAX);
+  if (after.status() == TestStatus::kFailed)
+    result->reason += "; " + after.reason();
+}
+
+// The reproducer of the reason's session, the command that runs it again,
+// and the reproducers shrunk, each with the session it came from.
+void AddReproducers(const std::vector<const SessionOutcome*>& sessions,
+                    const ValidateOptions& options, TestResult* result) {
+  const std::string& name = result->session;
   if (!options.reproducers.empty() && !name.empty()) {
     std::string path = ReproducerPath(options.reproducers, name);
     if (FILE* f = fopen(path.c_str(), "r")) {
       fclose(f);
-      result.reproducer = path;
+      result->reproducer = path;
     }
   }
-  if (Fails(result.status))
-    result.reproduce = RerunCommand(options, test.name, name);
-  ShrinkReproducers(options, &result);
-  for (ShrunkReproducer& shrunk : result.shrunk) {
-    if (shrunk.path == result.reproducer) shrunk.session = name;
+  if (Fails(result->status))
+    result->reproduce = RerunCommand(options, result->name, name);
+  ShrinkReproducers(options, result);
+  for (ShrunkReproducer& shrunk : result->shrunk) {
+    if (shrunk.path == result->reproducer) shrunk.session = name;
     for (const SessionOutcome* s : sessions)
       if (s->reproducer == shrunk.path) shrunk.session = s->name;
   }
+}
+
+}  // namespace
+
+TestResult Conclude(const TestRun& run, const ValidateOptions& options) {
+  TestResult result;
+  result.name = run.test->name;
+  result.description = run.test->description;
+  result.seconds = run.seconds;
+  Gathered g = Gather(run);
+  std::vector<const SessionOutcome*> sessions = SessionsRun(g, options);
+  Verdict all = JudgeSessions(sessions, *g.events, 0, LONG_MAX);
+  result.findings = all.findings();
+  result.reproducers = all.kept();
+  for (const std::string& path : all.spare()) remove(path.c_str());
+  AddTotals(sessions, &result);
+  if (g.notStarted) {
+    result.status = TestStatus::kFailed;
+    result.reason = g.notStarted->outcome.detail;
+  } else if (g.stops.empty()) {
+    result.status = all.status();
+    result.reason = all.reason();
+    result.kind = all.kind();
+    result.lastCalls = all.calls();
+    result.session = all.failedName();
+  } else {
+    FirstStop(g, sessions, options, &result);
+    result.session = g.stops.front()->report.lastName;
+  }
+  for (const ChildRun* stop : g.stops)
+    AddStop(&result, *stop, options.hangSeconds);
+  if (!g.outOfTime.empty() && !g.notStarted) {
+    std::string found = Fails(result.status) ? result.reason : "";
+    result.status = TestStatus::kTimedOut;
+    result.reason =
+        OutOfTime(g.outOfTime.front()->report, result.sessions, options) +
+        (found.empty() ? "" : "; in the sessions that ran: " + found);
+  }
+  AddReproducers(sessions, options, &result);
   return result;
 }

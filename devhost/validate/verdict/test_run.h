@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "devhost/validate/tests/catalogue.h"
-#include "devhost/validate/options.h"
 #include "devhost/validate/children/process.h"
 #include "devhost/validate/children/progress.h"
+#include "devhost/validate/options.h"
 #include "devhost/validate/reports/report.h"
+#include "devhost/validate/tests/catalogue.h"
 
 // One child's run: how it ended and what it reported.
 struct ChildRun {

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "devhost/validate/coverage/coverage_json.h"
 #include "devhost/validate/children/progress.h"
+#include "devhost/validate/coverage/coverage_json.h"
 #include "devhost/validate/reports/report.h"
 #include "host/names.h"
 

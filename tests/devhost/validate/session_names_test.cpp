@@ -9,8 +9,8 @@
 #include <set>
 #include <sstream>
 
-#include "devhost/validate/tests/catalogue.h"
 #include "devhost/validate/session/session_name.h"
+#include "devhost/validate/tests/catalogue.h"
 #include "devhost/validate/verdict/verdict.h"
 
 namespace {
