@@ -100,13 +100,14 @@ void SessionEnded(ProgressReading& r, const ProgressLine& line) {
 void Breach(ProgressReading& r, const ProgressLine& line) {
   std::vector<std::string> f = TabFields(line.text);
   f.resize(5);  // a line cut short keeps its words
-  r.session->breaches.push_back({f[0], f[1], f[2], f[4], f[3] == "hostile"});
+  r.session->breaches.push_back(
+      {f[0], f[1], f[2], f[4], f[3] == "hostile", ""});
 }
 
 void Note(ProgressReading& r, const ProgressLine& line) {
   std::vector<std::string> f = TabFields(line.text);
   f.resize(3);
-  r.session->notes.push_back({f[2], f[0], f[1], f[2], false});
+  r.session->notes.push_back({f[2], f[0], f[1], f[2], false, ""});
 }
 
 void Reproducer(ProgressReading& r, const ProgressLine& line) {
@@ -115,7 +116,7 @@ void Reproducer(ProgressReading& r, const ProgressLine& line) {
   r.session->facts.assign(fields.begin() + 1, fields.end());
 }
 
-void Finding(ProgressReading& r, const ProgressLine& line) {
+void Reason(ProgressReading& r, const ProgressLine& line) {
   r.session->hostile = line.first == "hostile";
   r.session->reason = line.rest;
 }
@@ -158,7 +159,7 @@ const std::vector<ProgressLineKind>& ProgressLineKinds() {
       {'P', "PATH\tFACT...", kInSession, Reproducer},
       {'E', "NUMBER INJECTED IMBALANCED", kInSession, SessionEnded},
       {'B', "WORDS\tKIND\tSUBJECT\tlegal|hostile\tTEXT", kInSession, Breach},
-      {'F', "legal|hostile REASON", kInSession, Finding},
+      {'F', "legal|hostile REASON", kInSession, Reason},
       {'Z', "skip|fail SESSIONS REASON", false, TestVerdict},
       {'R', "finished", false, Finished},
       {'W', "SESSION", false, Hung},
