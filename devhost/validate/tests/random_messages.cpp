@@ -1,6 +1,7 @@
 // Seeded random message sequences: what a host may send, in any order a
 // host may send it, with the handles a confused host may pass.
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "devhost/core/failures.h"
@@ -90,15 +91,17 @@ void FailSomeCall(SessionRun& run, Random& random, bool hostile) {
 }
 
 // One sequence: a host with another plug-in's item and notifier beside
-// this one's, and a person who presses what a modal dialog shows.
+// this one's, and a person who presses what a modal dialog shows. It owns
+// its generator: the host's modal user draws from it until the session's
+// closing shut-down, after the sequence's last step.
 struct Sequence {
   SessionRun& run;
-  Random& random;
+  Random random;
   bool hostile;
   Notifier* foreign = nullptr;
 
-  Sequence(SessionRun& run, Random& random, bool hostile)
-      : run(run), random(random), hostile(hostile) {
+  Sequence(SessionRun& run, uint64_t seed, bool hostile)
+      : run(run), random(seed), hostile(hostile) {
     // A foreign plug-in's item and notifier live in the same host.
     char text[] =
         "\x07"
@@ -112,9 +115,6 @@ struct Sequence {
     run.host.notifiers.Add(ForeignPlugin(), "foreign",
                            kAiApplicationStartedNotifier, &foreignNotifier);
     foreign = reinterpret_cast<Notifier*>(foreignNotifier);
-    run.host.dialogs.modalUser = [this](ModelDialog& dialog) {
-      PressInModal(dialog);
-    };
   }
 
   // In a modal dialog the user presses what there is before OK.
@@ -229,13 +229,18 @@ struct Sequence {
   }
 };
 
-void RandomSequence(SessionRun& run, Random& random, int length, bool hostile,
+void RandomSequence(SessionRun& run, uint64_t seed, int length, bool hostile,
                     bool failing) {
-  Sequence sequence(run, random, hostile);
+  // The modal user holds the sequence for as long as the host keeps it.
+  auto sequence = std::make_shared<Sequence>(run, seed, hostile);
+  run.host.dialogs.modalUser = [sequence](ModelDialog& dialog) {
+    sequence->PressInModal(dialog);
+  };
   for (int step = 0; step < length; ++step) {
-    HandleKind handle = hostile ? static_cast<HandleKind>(1 + random.Below(3))
-                                : HandleKind::kOwn;
-    sequence.Take(random.Below(failing ? 13 : 12), handle);
+    HandleKind handle =
+        hostile ? static_cast<HandleKind>(1 + sequence->random.Below(3))
+                : HandleKind::kOwn;
+    sequence->Take(sequence->random.Below(failing ? 13 : 12), handle);
   }
 }
 
@@ -251,14 +256,13 @@ void TestRandomMessages(SessionHarness& harness) {
     uint64_t seed = harness.seed() * 1000003u + static_cast<uint64_t>(i);
     bool failing = i % 2 == 0;
     bool takesHostile = i > sequences;
-    harness.Session(
-        std::to_string(i),
-        std::string(takesHostile ? "hostile " : "") + "random sequence " +
-            std::to_string(i) + " of " + std::to_string(length) + " messages" +
-            (failing ? ", failing host calls" : ""),
-        [&](SessionRun& run) {
-          Random random(seed);
-          RandomSequence(run, random, length, takesHostile, failing);
-        });
+    harness.Session(std::to_string(i),
+                    std::string(takesHostile ? "hostile " : "") +
+                        "random sequence " + std::to_string(i) + " of " +
+                        std::to_string(length) + " messages" +
+                        (failing ? ", failing host calls" : ""),
+                    [&](SessionRun& run) {
+                      RandomSequence(run, seed, length, takesHostile, failing);
+                    });
   }
 }
