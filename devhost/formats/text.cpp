@@ -45,6 +45,98 @@ static int HexDigit(char c) {
   return -1;
 }
 
+namespace {
+
+// A word without quotes from line[*i] to the next space.
+bool ReadWord(const std::string& line, size_t* i, std::string* text,
+              std::string* why) {
+  while (*i < line.size() && line[*i] != ' ' && line[*i] != '\t') {
+    if (line[*i] == '"') {
+      *why = "a quote inside a word";
+      return false;
+    }
+    *text += line[(*i)++];
+  }
+  return true;
+}
+
+// The escape whose letter is `e`, its digits (for \xHH) from line[*i] on.
+bool ReadEscape(char e, const std::string& line, size_t* i, std::string* text,
+                std::string* why) {
+  switch (e) {
+    case '"':
+    case '\\':
+      *text += e;
+      return true;
+    case 't':
+      *text += '\t';
+      return true;
+    case 'n':
+      *text += '\n';
+      return true;
+    case 'r':
+      *text += '\r';
+      return true;
+    case 'x': {
+      int high = *i < line.size() ? HexDigit(line[*i]) : -1;
+      int low = *i + 1 < line.size() ? HexDigit(line[*i + 1]) : -1;
+      if (high < 0 || low < 0) {
+        *why = "\\x must be followed by two hexadecimal digits";
+        return false;
+      }
+      if (high == 0 && low == 0) {
+        *why = "a text cannot hold the byte \\x00";
+        return false;
+      }
+      *text += static_cast<char>(high * 16 + low);
+      *i += 2;
+      return true;
+    }
+    default:
+      *why = std::string("unknown escape \\") + e;
+      return false;
+  }
+}
+
+// A quoted text whose opening quote is line[*i - 1], up to its closing
+// quote and the space after it.
+bool ReadQuoted(const std::string& line, size_t* i, std::string* text,
+                std::string* why) {
+  bool closed = false;
+  while (*i < line.size()) {
+    unsigned char b = static_cast<unsigned char>(line[*i]);
+    if (b == '"') {
+      closed = true;
+      ++*i;
+      break;
+    }
+    if (b < 0x20 || b == 0x7F) {
+      *why = "a control character inside quotes (write it as \\xHH)";
+      return false;
+    }
+    if (b != '\\') {
+      *text += static_cast<char>(b);
+      ++*i;
+      continue;
+    }
+    if (*i + 1 >= line.size()) break;
+    char e = line[*i + 1];
+    *i += 2;
+    if (!ReadEscape(e, line, i, text, why)) return false;
+  }
+  if (!closed) {
+    *why = "a quoted text is not closed";
+    return false;
+  }
+  if (*i < line.size() && line[*i] != ' ' && line[*i] != '\t') {
+    *why = "no space after a quoted text";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 // Splits a line into words and quoted texts; false with *why on a fault.
 bool SplitLine(const std::string& line, std::vector<TextToken>* tokens,
                std::string* why) {
@@ -56,79 +148,11 @@ bool SplitLine(const std::string& line, std::vector<TextToken>* tokens,
       continue;
     }
     TextToken token;
-    if (c != '"') {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t') {
-        if (line[i] == '"') {
-          *why = "a quote inside a word";
-          return false;
-        }
-        token.text += line[i++];
-      }
-      tokens->push_back(std::move(token));
-      continue;
-    }
-    token.quoted = true;
-    ++i;
-    bool closed = false;
-    while (i < line.size()) {
-      unsigned char b = static_cast<unsigned char>(line[i]);
-      if (b == '"') {
-        closed = true;
-        ++i;
-        break;
-      }
-      if (b < 0x20 || b == 0x7F) {
-        *why = "a control character inside quotes (write it as \\xHH)";
-        return false;
-      }
-      if (b != '\\') {
-        token.text += static_cast<char>(b);
-        ++i;
-        continue;
-      }
-      if (i + 1 >= line.size()) break;
-      char e = line[i + 1];
-      i += 2;
-      switch (e) {
-        case '"':
-        case '\\':
-          token.text += e;
-          break;
-        case 't':
-          token.text += '\t';
-          break;
-        case 'n':
-          token.text += '\n';
-          break;
-        case 'r':
-          token.text += '\r';
-          break;
-        case 'x': {
-          int high = i < line.size() ? HexDigit(line[i]) : -1;
-          int low = i + 1 < line.size() ? HexDigit(line[i + 1]) : -1;
-          if (high < 0 || low < 0) {
-            *why = "\\x must be followed by two hexadecimal digits";
-            return false;
-          }
-          if (high == 0 && low == 0) {
-            *why = "a text cannot hold the byte \\x00";
-            return false;
-          }
-          token.text += static_cast<char>(high * 16 + low);
-          i += 2;
-          break;
-        }
-        default:
-          *why = std::string("unknown escape \\") + e;
-          return false;
-      }
-    }
-    if (!closed) {
-      *why = "a quoted text is not closed";
-      return false;
-    }
-    if (i < line.size() && line[i] != ' ' && line[i] != '\t') {
-      *why = "no space after a quoted text";
+    if (c == '"') {
+      token.quoted = true;
+      ++i;
+      if (!ReadQuoted(line, &i, &token.text, why)) return false;
+    } else if (!ReadWord(line, &i, &token.text, why)) {
       return false;
     }
     tokens->push_back(std::move(token));

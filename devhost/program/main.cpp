@@ -8,8 +8,8 @@
 #include "devhost/formats/file_path.h"
 #include "devhost/program/program.h"
 #include "devhost/program/templates_from_rc.h"
-#include "devhost/validate/progress.h"
-#include "devhost/validate/shrink_child.h"
+#include "devhost/validate/children/progress.h"
+#include "devhost/validate/shrink/shrink_child.h"
 #include "devhost/validate/validate.h"
 #ifdef _WIN32
 #include <windows.h>

@@ -82,7 +82,7 @@ bool TemplateWords(const ScriptStep& step, std::string* why) {
 bool NoLaunch(StepContext& c, const ScriptStep& step, std::string* why) {
   // The runner has seen it already: it opened the host without launching.
   if (&step == &c.steps->front()) return true;
-  *why = "no-launch must be the first step";
+  *why = step.verb + " must be the first step";
   return false;
 }
 
@@ -365,7 +365,7 @@ constexpr StepRow kRows[] = {
      "only as the first step: the host comes up without launching the "
      "plug-in; the script starts it itself (the validator's reproducers "
      "begin so)",
-     N::kNothing, false, false, nullptr, NoLaunch},
+     N::kNothing, false, false, nullptr, NoLaunch, StepRole::kOpensHost},
     {"startup", "", "startup",
      "\"SP Interface\"/\"Startup\", and the menus drawn anew", N::kLibrary,
      false, kResult, nullptr, Startup},
@@ -391,7 +391,7 @@ constexpr StepRow kRows[] = {
      "sends any message, as `send \"SP Interface\" \"Frobnicate\"`; byte 16 "
      "of the record carries nothing, the plug-in's notifier or item, or "
      "another plug-in's item or notifier",
-     N::kLibrary, false, kResult, SendWords, Send},
+     N::kLibrary, false, kResult, SendWords, Send, StepRole::kSendsMessage},
     {"press", "s n", "press DIALOG ID", "clicks the dialog's item ID (OK is 1)",
      N::kDialog, false, false, nullptr, Press},
     {"move", "s n n", "move DIALOG LEFT TOP",
@@ -411,7 +411,7 @@ constexpr StepRow kRows[] = {
     {"fail", "s ...", "fail OPERATION every|N|from N code CODE",
      "the Nth call (from 1, counted from now), every call, or the Nth and "
      "every one after, of the host operation answers CODE without effect",
-     N::kNothing, false, false, FailWords, Fail},
+     N::kNothing, false, false, FailWords, Fail, StepRole::kFailsCalls},
     {"withhold", "s", "withhold SUITE",
      "the suite cannot be acquired (\"suite not found\")", N::kNothing, false,
      false, nullptr, Withhold},
@@ -448,10 +448,10 @@ constexpr StepRow kRows[] = {
     {"template", "n n n shown|hidden ...",
      "template ID WIDTH HEIGHT shown|hidden [ITEM-ID TEXT]...",
      "a dialog template, used only when the plug-in carries none of that ID",
-     N::kNothing, false, false, TemplateWords, Template},
+     N::kNothing, false, false, TemplateWords, Template, StepRole::kTemplate},
     {"quit", "", "quit",
      "shut-down; the host window closes. Only expectations may follow",
-     N::kSession, false, kResult, nullptr, Quit},
+     N::kSession, false, kResult, nullptr, Quit, StepRole::kQuit},
 };
 
 static_assert(EveryRowHasAHandler(kRows), "a step without a handler");

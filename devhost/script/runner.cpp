@@ -63,7 +63,8 @@ void ScriptRunner::ApplyTemplates(const std::vector<ScriptStep>& steps) {
     NumberedTemplate one;
     std::string why;
     // The parser has checked every template line already.
-    if (step.verb == "template" && ParseTemplateWords(step.args, &one, &why))
+    if (step.Is(StepRole::kTemplate) &&
+        ParseTemplateWords(step.args, &one, &why))
       templates.push_back(std::move(one));
   }
   host_.dialogs.AddMissingTemplates(templates);
@@ -89,7 +90,7 @@ bool ScriptRunner::Run(const std::vector<ScriptStep>& steps) {
   ApplyTemplates(steps);
   // A script that starts with no-launch starts the plug-in itself, in a
   // host that is up all the same.
-  if (steps.empty() || steps.front().verb != "no-launch") {
+  if (steps.empty() || !steps.front().Is(StepRole::kOpensHost)) {
     Launch();
   } else {
     std::string why;
@@ -152,7 +153,7 @@ void ScriptRunner::RunSteps(ModelDialog* modal) {
     const ScriptStep& step = steps[next_++];
     if (step.expectation()) {
       Expectation(step);
-    } else if (modal && step.verb == "quit") {
+    } else if (modal && step.Is(StepRole::kQuit)) {
       // The dialog goes first; quit runs once the dialog's step is over.
       --next_;
       break;

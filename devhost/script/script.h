@@ -21,6 +21,10 @@ struct ScriptStep {
   std::string rest;              // the same as written, for another format
   const StepRow* row = nullptr;  // the table's row for it
   bool expectation() const { return verb == "expect"; }
+  // Whether its row plays `role` (steps.h).
+  bool Is(StepRole role) const {
+    return row && !expectation() && row->role == role;
+  }
   // args[i] as a 32-bit number; checked by the parser where it is required.
   int32_t Int(size_t i) const;
   const std::string& Str(size_t i) const { return args[i].text; }

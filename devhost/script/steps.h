@@ -25,6 +25,19 @@ enum class StepNeeds {
              // names open
 };
 
+// What a step is to the code around the table, apart from its handler: the
+// runner, and the validator reading its reproducers, ask the row instead of
+// comparing verbs.
+enum class StepRole {
+  kOrdinary,
+  kOpensHost,    // only first: the host comes up without launching the
+                 // plug-in, which the script then starts itself
+  kTemplate,     // given to the dialog model before the first step runs
+  kQuit,         // waits for a modal dialog's step to end before it runs
+  kFailsCalls,   // fails host calls from then on (judged as a host action)
+  kSendsMessage  // sends a message (its handle judged as a host action)
+};
+
 // Carries the step out: false with *why when it could not, or (for an
 // expectation) when what it expects does not hold; *why then says what
 // was found.
@@ -52,6 +65,7 @@ struct StepRow {
   bool leavesResult;
   StepTailCheck tail;  // null when the form says everything
   StepHandler handler;
+  StepRole role = StepRole::kOrdinary;
 };
 
 // Whether every row of a table has its handler: each table asserts it at

@@ -7,11 +7,11 @@
 #include <iostream>
 #include <vector>
 
-#include "devhost/validate/catalogue.h"
-#include "devhost/validate/process.h"
-#include "devhost/validate/progress.h"
-#include "devhost/validate/session_harness.h"
-#include "devhost/validate/watchdog.h"
+#include "devhost/validate/children/process.h"
+#include "devhost/validate/children/progress.h"
+#include "devhost/validate/children/watchdog.h"
+#include "devhost/validate/session/session_harness.h"
+#include "devhost/validate/tests/catalogue.h"
 
 namespace {
 

@@ -41,6 +41,32 @@ struct Texts {
   std::vector<std::string> positionals;
 };
 
+// What the run writes besides its table.
+void DefineReports(CLI::App& app, ValidateOptions* out) {
+  app.add_option("--json", out->json, "write the report as JSON to FILE")
+      ->type_name("FILE");
+  app.add_option("--junit", out->junit,
+                 "write the report as JUnit XML to FILE: a test case a test")
+      ->type_name("FILE");
+  app.add_flag("--coverage", out->coverage,
+               "after the summary, print what each test reached: messages "
+               "and their answers, suite functions called, host actions, "
+               "calls failed on purpose, suites acquired and never called");
+}
+
+// The child's side of the run, not for people: the empty group hides them.
+void DefineChild(CLI::App& app, ValidateOptions* out, Texts* texts) {
+  app.add_option("--child", out->child)->group("");
+  app.add_option("--progress", out->progress)->group("");
+  app.add_option("--after", texts->after)->group("");
+  app.add_option("--part", texts->part)->group("");
+  app.add_option("--job", out->childJobs)
+      ->group("")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->allow_extra_args(false);
+  app.add_flag("--gate", out->gate)->group("");
+}
+
 void Define(CLI::App& app, ValidateOptions* out, Texts* texts) {
   app.description(
       "Runs the interface's tests on PLUGIN, each in a process of its own;\n"
@@ -62,15 +88,7 @@ void Define(CLI::App& app, ValidateOptions* out, Texts* texts) {
   app.add_option("--strictness", texts->strictness,
                  "how far the long tests go, 1..10 (default 5)")
       ->type_name("LEVEL");
-  app.add_option("--json", out->json, "write the report as JSON to FILE")
-      ->type_name("FILE");
-  app.add_option("--junit", out->junit,
-                 "write the report as JUnit XML to FILE: a test case a test")
-      ->type_name("FILE");
-  app.add_flag("--coverage", out->coverage,
-               "after the summary, print what each test reached: messages "
-               "and their answers, suite functions called, host actions, "
-               "calls failed on purpose, suites acquired and never called");
+  DefineReports(app, out);
   app.add_flag("--in-process", out->inProcess,
                "with one --only: run the test in this process, for a "
                "debugger (nothing timed; a crash ends the validator)");
@@ -112,16 +130,7 @@ void Define(CLI::App& app, ValidateOptions* out, Texts* texts) {
                  "write every finding of the run to FILE, a baseline with a "
                  "reason for each to fill in")
       ->type_name("FILE");
-  // The child's side of the run, not for people: the empty group hides them.
-  app.add_option("--child", out->child)->group("");
-  app.add_option("--progress", out->progress)->group("");
-  app.add_option("--after", texts->after)->group("");
-  app.add_option("--part", texts->part)->group("");
-  app.add_option("--job", out->childJobs)
-      ->group("")
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-      ->allow_extra_args(false);
-  app.add_flag("--gate", out->gate)->group("");
+  DefineChild(app, out, texts);
   app.add_option("PLUGIN", texts->positionals, "the library to validate")
       ->type_name("")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -169,34 +178,9 @@ std::string Explain(const CLI::ParseError& e) {
   return what;
 }
 
-}  // namespace
-
-std::string ValidateUsage() {
-  ValidateOptions options;
-  Texts texts;
-  CLI::App app("", "quaso-devhost validate");
-  Define(app, &options, &texts);
-  return app.help();
-}
-
-bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
-                          std::string* error) {
-  Texts texts;
-  CLI::App app("", "quaso-devhost validate");
-  Define(app, out, &texts);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    out->help = true;
-    return true;
-  } catch (const CLI::ParseError& e) {
-    *error = Explain(e);
-    return false;
-  }
-  for (const std::string& extra : app.remaining()) {
-    *error = "unknown option " + extra;
-    return false;
-  }
+// --seed and --strictness.
+bool ReadNumbers(const CLI::App& app, const Texts& texts, ValidateOptions* out,
+                 std::string* error) {
   long long number = 0;
   if (app.count("--seed")) {
     if (!IntegerOption("--seed", texts.seed, 0, INT64_MAX, &number, error))
@@ -210,6 +194,12 @@ bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
       return false;
     out->strictness = static_cast<int>(number);
   }
+  return true;
+}
+
+// --timeout, and --hang-timeout within it.
+bool ReadTimes(const CLI::App& app, const Texts& texts, ValidateOptions* out,
+               std::string* error) {
   if (app.count("--timeout") &&
       !Seconds("--timeout", texts.timeout, &out->timeoutSeconds, error))
     return false;
@@ -230,6 +220,14 @@ bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
   } else {
     out->hangSeconds = std::min(kHangSeconds, out->timeoutSeconds / 2);
   }
+  return true;
+}
+
+// Which sessions run, and how many side by side: --session, --after,
+// --part and --jobs.
+bool ReadSessions(const CLI::App& app, const Texts& texts, ValidateOptions* out,
+                  std::string* error) {
+  long long number = 0;
   if (app.count("--session")) {
     // A number stays a shorthand for the session of that number.
     bool digits =
@@ -267,6 +265,12 @@ bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
       return false;
     out->jobs = static_cast<int>(number);
   }
+  return true;
+}
+
+// What the options ask only together, and the plug-in.
+bool CheckTogether(const Texts& texts, ValidateOptions* out,
+                   std::string* error) {
   if (out->shrink && out->reproducers.empty()) {
     *error = "--shrink cuts down reproducers: give --reproducers DIR too";
     return false;
@@ -287,4 +291,38 @@ bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+std::string ValidateUsage() {
+  ValidateOptions options;
+  Texts texts;
+  CLI::App app("", "quaso-devhost validate");
+  Define(app, &options, &texts);
+  return app.help();
+}
+
+bool ParseValidateOptions(int argc, char** argv, ValidateOptions* out,
+                          std::string* error) {
+  Texts texts;
+  CLI::App app("", "quaso-devhost validate");
+  Define(app, out, &texts);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out->help = true;
+    return true;
+  } catch (const CLI::ParseError& e) {
+    *error = Explain(e);
+    return false;
+  }
+  for (const std::string& extra : app.remaining()) {
+    *error = "unknown option " + extra;
+    return false;
+  }
+  return ReadNumbers(app, texts, out, error) &&
+         ReadTimes(app, texts, out, error) &&
+         ReadSessions(app, texts, out, error) &&
+         CheckTogether(texts, out, error);
 }

@@ -36,7 +36,7 @@ struct ValidateOptions {
   std::string sessionName;
   bool help = false;  // --help: print the usage and stop
   // --hostile (or --strictness 9 and above): hostile host actions besides
-  // the legal ones (devhost/validate/host_actions.h)
+  // the legal ones (devhost/validate/session/host_actions.h)
   bool hostile = false;
   std::string reproducers;    // --reproducers DIR: failing sessions as scripts
   bool shrink = false;        // --shrink: each reproducer cut to its core

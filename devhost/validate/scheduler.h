@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "devhost/validate/test_run.h"
+#include "devhost/validate/verdict/test_run.h"
 
 // Runs `tests` (`self` is this program, for its children) and hands each to
 // `done` as soon as it and every test before it have ended, so the rows

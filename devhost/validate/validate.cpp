@@ -12,18 +12,18 @@
 #include <system_error>
 
 #include "devhost/formats/file_path.h"
-#include "devhost/validate/baseline.h"
-#include "devhost/validate/catalogue.h"
 #include "devhost/validate/child.h"
-#include "devhost/validate/host_actions.h"
-#include "devhost/validate/junit_report.h"
+#include "devhost/validate/children/process.h"
+#include "devhost/validate/children/progress.h"
 #include "devhost/validate/options.h"
-#include "devhost/validate/process.h"
-#include "devhost/validate/progress.h"
-#include "devhost/validate/report.h"
-#include "devhost/validate/rerun.h"
+#include "devhost/validate/reports/baseline.h"
+#include "devhost/validate/reports/junit_report.h"
+#include "devhost/validate/reports/report.h"
 #include "devhost/validate/scheduler.h"
-#include "devhost/validate/test_run.h"
+#include "devhost/validate/session/host_actions.h"
+#include "devhost/validate/session/rerun.h"
+#include "devhost/validate/tests/catalogue.h"
+#include "devhost/validate/verdict/test_run.h"
 
 namespace {
 
@@ -73,6 +73,161 @@ TestResult RunInProcess(const ValidationTest& test,
   return Conclude(run, options);
 }
 
+int Refuse(const std::string& error) {
+  std::cerr << "quaso-devhost validate: " << error << "\n";
+  return 2;
+}
+
+// The tests to run, in the catalogue's order: those --only names, or the
+// one whose session --session names, or all. False with `error` when a
+// name is no test's.
+bool ChooseTests(ValidateOptions& options,
+                 std::vector<const ValidationTest*>* chosen,
+                 std::string* error) {
+  // A session's name begins with its test's, which is then the one to run.
+  if (!options.sessionName.empty() && options.only.empty()) {
+    std::string test =
+        options.sessionName.substr(0, options.sessionName.find('/'));
+    if (!FindValidationTest(test)) {
+      *error = "--session \"" + options.sessionName +
+               "\" does not begin with the name of a test (--list shows "
+               "them); give the whole name, as the reasons and the "
+               "reproducers do, or the test with --only";
+      return false;
+    }
+    options.only.push_back(test);
+  }
+  for (const std::string& name : options.only) {
+    if (!FindValidationTest(name)) {
+      *error = "no test \"" + name + "\"; --list shows them";
+      return false;
+    }
+  }
+  for (const ValidationTest& test : ValidationTests()) {
+    bool wanted = options.only.empty();
+    for (const std::string& name : options.only)
+      wanted = wanted || name == test.name;
+    if (wanted) chosen->push_back(&test);
+  }
+  return true;
+}
+
+bool MakeReproducerFolder(const ValidateOptions& options, std::string* error) {
+  if (options.reproducers.empty()) return true;
+  std::error_code made;
+  std::filesystem::create_directories(FilePath(options.reproducers), made);
+  if (!made) return true;
+  *error = "cannot make the folder \"" + options.reproducers +
+           "\" for --reproducers (" + made.message() +
+           "); give one that can be written";
+  return false;
+}
+
+void PrintHeading(const ValidateOptions& options) {
+  std::cout << "validating " << options.plugin << " (seed " << options.seed
+            << ", strictness " << options.strictness << ", "
+            << (options.hostile ? "legal and hostile host actions, "
+                                : "legal host actions only, ");
+  if (options.inProcess)
+    std::cout << "in this process)\n";
+  else
+    std::cout << options.timeoutSeconds << " s a test, " << options.hangSeconds
+              << " s a call)\n";
+}
+
+// A run of the chosen tests: each result judged against the baseline and
+// printed as it comes, then the summary and the report files.
+class Validation {
+ public:
+  Validation(const ValidateOptions& options,
+             std::vector<BaselineEntry> baseline)
+      : options_(options), baseline_(std::move(baseline)) {}
+
+  void Run(const std::vector<const ValidationTest*>& chosen) {
+    if (options_.inProcess) {
+      Add(RunInProcess(*chosen.front(), options_));
+      return;
+    }
+    // The test that decides whether the others can run at all goes first;
+    // the child that runs it waits for the verdict before it goes on.
+    bool gate = !chosen.empty() && chosen.front()->decidesTheRest;
+    std::function<bool()> passed = [&] {
+      return results_.back().status == TestStatus::kPassed;
+    };
+    size_t ran = RunTests(
+        chosen, options_, SelfPath(),
+        [&](TestRun& run) { Add(Conclude(run, options_)); },
+        gate ? passed : nullptr);
+    for (size_t i = ran; i < chosen.size(); ++i) {
+      TestResult result;
+      result.name = chosen[i]->name;
+      result.description = chosen[i]->description;
+      result.status = TestStatus::kSkipped;
+      result.reason = std::string("the plug-in did not pass the ") +
+                      chosen.front()->name + " test";
+      Add(result);
+    }
+  }
+
+  // The summary and the files asked for; the exit code.
+  int Finish() {
+    PrintSummary(std::cout, results_, CountedChildStarts());
+    if (options_.coverage) PrintCoverageTable(std::cout, results_);
+    ReportHeader header{options_.plugin,      options_.seed,
+                        options_.strictness,  options_.timeoutSeconds,
+                        options_.hangSeconds, options_.hostile,
+                        options_.baseline,    {},
+                        CountedChildStarts()};
+    // So that the file can shrink as faults are mended.
+    for (const BaselineEntry& gone : NoLongerFound(baseline_, results_)) {
+      std::cout << "no longer found: " << gone.id << "; remove it from "
+                << options_.baseline << " (line " << gone.line << ")\n";
+      header.noLongerFound.push_back(gone.id);
+    }
+    std::string error;
+    if (!WriteBaseline(&error) ||
+        (!options_.json.empty() &&
+         !WriteJsonReport(options_.json, header, results_, &error)) ||
+        (!options_.junit.empty() &&
+         !WriteJUnitReport(options_.junit, header, results_, &error)))
+      return Refuse(error);
+    for (const TestResult& r : results_)
+      if (Fails(r.status)) return 1;
+    return 0;
+  }
+
+ private:
+  // Each finding by its id, sorted into known and new by the baseline;
+  // then the row.
+  void Add(TestResult result) {
+    for (const ReportedFinding& f : result.findings)
+      AddId(&result, f.kind, f.subject);
+    if (!options_.baseline.empty())
+      ApplyBaseline(baseline_, options_.baseline, &result);
+    PrintRow(std::cout, result);
+    for (const std::string& id : result.fresh)
+      std::cout << "    new: " << id << " (not in " << options_.baseline
+                << ")\n";
+    PrintWhere(std::cout, result);
+    results_.push_back(std::move(result));
+  }
+
+  bool WriteBaseline(std::string* error) {
+    if (options_.writeBaseline.empty()) return true;
+    std::string text =
+        BaselineText(results_, baseline_, options_.plugin, options_.seed);
+    if (!WriteReportFile(options_.writeBaseline, text, "baseline", error))
+      return false;
+    std::cout << "baseline written to " << options_.writeBaseline
+              << "; give each finding its reason\n";
+    return true;
+  }
+
+  const ValidateOptions& options_;
+  std::vector<BaselineEntry> baseline_;
+  std::vector<TestResult> results_;
+};
+
 }  // namespace
 
 int RunValidate(int argc, char** argv) {
@@ -94,139 +249,17 @@ int RunValidate(int argc, char** argv) {
     std::cout << "\n" << RulesText();
     return 0;
   }
-  // A session's name begins with its test's, which is then the one to run.
-  if (!options.sessionName.empty() && options.only.empty()) {
-    std::string test =
-        options.sessionName.substr(0, options.sessionName.find('/'));
-    if (!FindValidationTest(test)) {
-      std::cerr << "quaso-devhost validate: --session \"" << options.sessionName
-                << "\" does not begin with the name of a test (--list shows "
-                   "them); give the whole name, as the reasons and the "
-                   "reproducers do, or the test with --only\n";
-      return 2;
-    }
-    options.only.push_back(test);
-  }
   std::vector<const ValidationTest*> chosen;
-  for (const std::string& name : options.only) {
-    if (!FindValidationTest(name)) {
-      std::cerr << "quaso-devhost validate: no test \"" << name
-                << "\"; --list shows them\n";
-      return 2;
-    }
-  }
-  for (const ValidationTest& test : ValidationTests()) {
-    bool wanted = options.only.empty();
-    for (const std::string& name : options.only)
-      wanted = wanted || name == test.name;
-    if (wanted) chosen.push_back(&test);
-  }
-  if (!options.reproducers.empty()) {
-    std::error_code made;
-    std::filesystem::create_directories(FilePath(options.reproducers), made);
-    if (made) {
-      std::cerr << "quaso-devhost validate: cannot make the folder \""
-                << options.reproducers << "\" for --reproducers ("
-                << made.message() << "); give one that can be written\n";
-      return 2;
-    }
-  }
+  if (!ChooseTests(options, &chosen, &error) ||
+      !MakeReproducerFolder(options, &error))
+    return Refuse(error);
   // A baseline that does not read stops the run before any test.
   std::vector<BaselineEntry> baseline;
   if (!options.baseline.empty() &&
-      !ReadBaseline(options.baseline, &baseline, &error)) {
-    std::cerr << "quaso-devhost validate: " << error << "\n";
-    return 2;
-  }
-  // Each finding by its id, sorted into known and new by the baseline.
-  auto judge = [&](TestResult* r) {
-    for (const ReportedFinding& f : r->findings) AddId(r, f.kind, f.subject);
-    if (options.baseline.empty()) return;
-    ApplyBaseline(baseline, options.baseline, r);
-  };
-  auto row = [&](const TestResult& r) {
-    PrintRow(std::cout, r);
-    for (const std::string& id : r.fresh)
-      std::cout << "    new: " << id << " (not in " << options.baseline
-                << ")\n";
-    PrintWhere(std::cout, r);
-  };
-  std::string self = SelfPath();
-  std::cout << "validating " << options.plugin << " (seed " << options.seed
-            << ", strictness " << options.strictness << ", "
-            << (options.hostile ? "legal and hostile host actions, "
-                                : "legal host actions only, ");
-  if (options.inProcess)
-    std::cout << "in this process)\n";
-  else
-    std::cout << options.timeoutSeconds << " s a test, " << options.hangSeconds
-              << " s a call)\n";
-  std::vector<TestResult> results;
-  auto conclude = [&](TestRun& run) {
-    results.push_back(Conclude(run, options));
-    judge(&results.back());
-    row(results.back());
-  };
-  if (options.inProcess) {
-    results.push_back(RunInProcess(*chosen.front(), options));
-    judge(&results.back());
-    row(results.back());
-  } else {
-    // The load test decides whether the others can run at all; the child
-    // that runs it waits for the verdict before it goes on to them.
-    bool gate = !chosen.empty() && std::string(chosen.front()->name) == "load";
-    std::function<bool()> passed = [&] {
-      return results.back().status == TestStatus::kPassed;
-    };
-    size_t ran =
-        RunTests(chosen, options, self, conclude, gate ? passed : nullptr);
-    for (size_t i = ran; i < chosen.size(); ++i) {
-      TestResult result;
-      result.name = chosen[i]->name;
-      result.description = chosen[i]->description;
-      result.status = TestStatus::kSkipped;
-      result.reason = "the plug-in did not pass the load test";
-      judge(&result);
-      row(result);
-      results.push_back(result);
-    }
-  }
-  PrintSummary(std::cout, results, CountedChildStarts());
-  if (options.coverage) PrintCoverageTable(std::cout, results);
-  ReportHeader header{options.plugin,      options.seed,
-                      options.strictness,  options.timeoutSeconds,
-                      options.hangSeconds, options.hostile,
-                      options.baseline,    {},
-                      CountedChildStarts()};
-  // So that the file can shrink as faults are mended.
-  for (const BaselineEntry& gone : NoLongerFound(baseline, results)) {
-    std::cout << "no longer found: " << gone.id << "; remove it from "
-              << options.baseline << " (line " << gone.line << ")\n";
-    header.noLongerFound.push_back(gone.id);
-  }
-  if (!options.writeBaseline.empty()) {
-    std::string text =
-        BaselineText(results, baseline, options.plugin, options.seed);
-    if (!WriteReportFile(options.writeBaseline, text, "baseline", &error)) {
-      std::cerr << "quaso-devhost validate: " << error << "\n";
-      return 2;
-    }
-    std::cout << "baseline written to " << options.writeBaseline
-              << "; give each finding its reason\n";
-  }
-  if (!options.json.empty()) {
-    if (!WriteJsonReport(options.json, header, results, &error)) {
-      std::cerr << "quaso-devhost validate: " << error << "\n";
-      return 2;
-    }
-  }
-  if (!options.junit.empty()) {
-    if (!WriteJUnitReport(options.junit, header, results, &error)) {
-      std::cerr << "quaso-devhost validate: " << error << "\n";
-      return 2;
-    }
-  }
-  for (const TestResult& r : results)
-    if (Fails(r.status)) return 1;
-  return 0;
+      !ReadBaseline(options.baseline, &baseline, &error))
+    return Refuse(error);
+  PrintHeading(options);
+  Validation validation(options, std::move(baseline));
+  validation.Run(chosen);
+  return validation.Finish();
 }

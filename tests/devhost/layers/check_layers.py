@@ -4,8 +4,10 @@
 Each folder of devhost/ is a layer; a file may include the interface
 (host/), its own layer and the layers below it, never one above, and no
 two files may include each other, however indirectly. Each layer's
-CMakeLists.txt may link only layers below it. Prints every breach with
-the file and line, and exits 1 when there is one.
+CMakeLists.txt may link only layers below it. The validator's layer is
+cut again into rooms, one folder each, held to their order the same way;
+each room says what it holds in the first line of its CMakeLists.txt.
+Prints every breach with the file and line, and exits 1 when there is one.
 
     check_layers.py [SOURCE_ROOT]
 """
@@ -17,6 +19,12 @@ import sys
 LAYERS = ["formats", "core", "plugin_file", "ui", "script", "validate", "program"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 LINK = re.compile(r"\bdevhost_([a-z_]+)\b")
+# The validator's rooms, bottom first: a room includes its own files and
+# those of the rooms below. Its top folder ties them together and may
+# include any room; of its files, the rooms may include only the words all
+# of them share, which include no room.
+ROOMS = ["coverage", "children", "session", "tests", "reports", "shrink", "verdict"]
+SHARED = ["options.h", "status.h"]
 
 
 def layer_of(relative):
@@ -39,11 +47,74 @@ def sources(root):
             yield os.path.relpath(path, devhost).replace(os.sep, "/"), path
 
 
+def room_of(relative):
+    """The room of a path under devhost/validate/: "" for its top folder,
+    None outside the validator."""
+    parts = relative.split("/")
+    if parts[0] != "validate" or len(parts) < 2:
+        return None
+    return parts[1] if len(parts) > 2 else ""
+
+
+def check_room_include(where, relative, target, breaches):
+    own, theirs = room_of(relative), room_of(target[len("devhost/"):])
+    if own is None or theirs is None or own == theirs:
+        return
+    name = target.split("/")[-1]
+    if theirs == "":
+        if own != "" and name not in SHARED:
+            breaches.append(
+                f'{where}: includes "{target}": the room {own} may include of '
+                f"the validator's top folder only {' and '.join(SHARED)}; "
+                "move what it needs into a room at or below its own")
+        return
+    if theirs not in ROOMS:
+        return  # named as lying in no room where the file itself is checked
+    if own == "":
+        if relative.split("/")[-1] in SHARED:
+            breaches.append(
+                f'{where}: includes "{target}": {relative.split("/")[-1]} holds '
+                "words every room shares, so it may include no room")
+        return
+    if own in ROOMS and ROOMS.index(theirs) > ROOMS.index(own):
+        breaches.append(
+            f'{where}: includes "{target}": the room {own} may not include '
+            f"the room {theirs}, which stands above it (rooms bottom first: "
+            f"{', '.join(ROOMS)}); move what both need down to a room both may use")
+
+
+def check_rooms(root, breaches):
+    validate = os.path.join(root, "devhost", "validate")
+    if not os.path.isdir(validate):
+        return
+    for name in sorted(os.listdir(validate)):
+        if not os.path.isdir(os.path.join(validate, name)):
+            continue
+        if name not in ROOMS:
+            breaches.append(
+                f"devhost/validate/{name}/: lies in no room of the validator; "
+                f"name it in ROOMS of {os.path.basename(__file__)} where it "
+                f"stands (bottom first: {', '.join(ROOMS)})")
+    for room in ROOMS:
+        path = os.path.join(validate, room, "CMakeLists.txt")
+        first = ""
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as f:
+                first = f.readline()
+        if not first.startswith("# ") or len(first.strip()) < 10:
+            breaches.append(
+                f"devhost/validate/{room}/CMakeLists.txt: its first line must "
+                "be a comment saying what the room holds")
+
+
 def check_includes(root, breaches, edges):
     for relative, path in sources(root):
         if not relative.endswith((".h", ".cpp")):
             continue
         own = layer_of(relative)
+        room = room_of(relative)
+        if room and room not in ROOMS:
+            continue  # the folder is named by check_rooms
         if own not in LAYERS:
             breaches.append(f"devhost/{relative}: lies in no layer; put it in "
                             f"the folder of the layer it belongs to ({', '.join(LAYERS)})")
@@ -65,6 +136,7 @@ def check_includes(root, breaches, edges):
                 if theirs not in LAYERS:
                     breaches.append(f'{where}: includes "{target}", which is in no layer')
                     continue
+                check_room_include(where, relative, target, breaches)
                 if LAYERS.index(theirs) > LAYERS.index(own):
                     breaches.append(
                         f'{where}: includes "{target}": layer {own} may not '
@@ -128,6 +200,7 @@ def check(root):
     breaches, edges = [], {}
     check_includes(root, breaches, edges)
     check_links(root, breaches)
+    check_rooms(root, breaches)
     for group in circles(edges):
         breaches.append("include circle among " + ", ".join(group) +
                         ": each reaches the others; move what they share into "
@@ -144,7 +217,8 @@ def main(argv):
         print(f"check_layers: {len(breaches)} breach(es) of the host's layers")
         return 1
     print("check_layers: every devhost/ file includes only its own layer and those "
-          "below, and no include circle")
+          "below, every validator file its own room and those below, and no "
+          "include circle")
     return 0
 
 

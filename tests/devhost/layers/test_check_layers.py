@@ -55,13 +55,35 @@ class CheckLayersTest(unittest.TestCase):
             ("two files of one layer including each other", "formats/file_path.h",
              '#include "devhost/formats/text.h"\n',
              "include circle among devhost/formats/file_path, devhost/formats/text", ""),
+            ("a room of the validator including a room above it",
+             "validate/children/progress.cpp",
+             '#include "devhost/validate/session/session_harness.h"\n',
+             "devhost/validate/children/progress.cpp:",
+             "the room children may not include the room session"),
+            ("a room including a file of the validator's top folder that ties rooms together",
+             "validate/tests/load.cpp", '#include "devhost/validate/scheduler.h"\n',
+             "devhost/validate/tests/load.cpp:", "only options.h and status.h"),
+            ("the words every room shares including a room", "validate/status.h",
+             '#include "devhost/validate/coverage/coverage.h"\n',
+             "devhost/validate/status.h:", "may include no room"),
+            ("a folder of the validator in no room", "validate/loose/loose.cpp",
+             "int loose;\n", "devhost/validate/loose/: lies in no room", ""),
+            ("a room that does not say what it holds", "validate/shrink/CMakeLists.txt",
+             None, "devhost/validate/shrink/CMakeLists.txt: its first line", ""),
         ]
         for name, relative, planted, *expected in cases:
             with self.subTest(name):
                 self.fresh_copy()
                 if relative == "formats/file_path.h":
                     append(self.path("formats/text.h"), '#include "devhost/formats/file_path.h"\n')
-                append(self.path(relative), planted)
+                if planted is None:
+                    with open(self.path(relative), encoding="utf-8") as f:
+                        body = f.read().split("\n", 1)[1]
+                    with open(self.path(relative), "w", encoding="utf-8") as f:
+                        f.write(body)
+                else:
+                    os.makedirs(os.path.dirname(self.path(relative)), exist_ok=True)
+                    append(self.path(relative), planted)
                 code, out = self.run_check()
                 self.assertEqual(code, 1, out)
                 for text in expected:

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -177,6 +178,37 @@ TEST(Steps, BoundsInWhatARunSaysWhateverTheTracing) {
     host.set_tracing(tracing);
     EXPECT_EQ(DescribeRect({10, -20, 222, 132}), "(10, -20, 222, 132)")
         << (tracing ? "tracing" : "not tracing");
+  }
+}
+
+// The code around the table asks a step's role, never its verb: each role
+// the runner and the validator rely on is on the one row that plays it,
+// and a step parsed from a script knows it.
+TEST(Steps, EachRoleIsOnTheRowThatPlaysIt) {
+  const std::map<StepRole, std::string> players = {
+      {StepRole::kOpensHost, "no-launch"},
+      {StepRole::kTemplate, "template"},
+      {StepRole::kQuit, "quit"},
+      {StepRole::kFailsCalls, "fail"},
+      {StepRole::kSendsMessage, "send"}};
+  for (const StepRow& row : ActionRows()) {
+    auto player = std::find_if(players.begin(), players.end(),
+                               [&](auto& p) { return p.first == row.role; });
+    if (player == players.end())
+      EXPECT_EQ(row.role, StepRole::kOrdinary) << row.name;
+    else
+      EXPECT_EQ(player->second, row.name);
+  }
+  for (const StepRow& row : ExpectationRows())
+    EXPECT_EQ(row.role, StepRole::kOrdinary) << row.name;
+  for (const auto& [role, verb] : players) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(ParseScript(std::string(kSampleSteps.at(verb)) + "\n", "case",
+                            &steps, &error))
+        << error;
+    EXPECT_TRUE(steps[0].Is(role)) << verb;
+    EXPECT_FALSE(steps[0].Is(StepRole::kOrdinary)) << verb;
   }
 }
 

@@ -1,6 +1,6 @@
 // A baseline's lines, each finding's id, and what a baseline makes of a
 // test's findings.
-#include "devhost/validate/baseline.h"
+#include "devhost/validate/reports/baseline.h"
 
 #include <gtest/gtest.h>
 

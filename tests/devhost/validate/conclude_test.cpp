@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "devhost/validate/test_run.h"
+#include "devhost/validate/verdict/test_run.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The map of what a run reached, as it travels: written by a child as its
 // calls begin and end, read back by the validator, crash or not.
-#include "devhost/validate/coverage.h"
+#include "devhost/validate/coverage/coverage.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "devhost/validate/coverage_json.h"
-#include "devhost/validate/progress.h"
-#include "devhost/validate/report.h"
+#include "devhost/validate/children/progress.h"
+#include "devhost/validate/coverage/coverage_json.h"
+#include "devhost/validate/reports/report.h"
 #include "host/names.h"
 
 namespace {

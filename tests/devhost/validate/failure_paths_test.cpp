@@ -1,6 +1,6 @@
 // Where a failure leads: the calls a faulted session makes that the clean
 // one never made, found whatever the failure skipped or added around them.
-#include "devhost/validate/failure_paths.h"
+#include "devhost/validate/tests/failure_paths.h"
 
 #include <gtest/gtest.h>
 

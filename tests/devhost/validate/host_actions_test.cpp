@@ -1,6 +1,6 @@
 // The table of what a host may do: the default run's legal actions and the
 // hostile ones a flag adds.
-#include "devhost/validate/host_actions.h"
+#include "devhost/validate/session/host_actions.h"
 
 #include <gtest/gtest.h>
 

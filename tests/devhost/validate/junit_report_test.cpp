@@ -1,6 +1,6 @@
 // The JUnit report holds any text a plug-in or a path brings as XML that a
 // reader takes: markup escaped, bytes XML cannot hold replaced.
-#include "devhost/validate/junit_report.h"
+#include "devhost/validate/reports/junit_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,16 @@
 // What a child streams and the validator reads back: a child that dies
 // inside a call leaves that call, the message it was in and the calls
 // before it.
-#include "devhost/validate/progress.h"
+#include "devhost/validate/children/progress.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>
 
+#include <fstream>
+#include <set>
 #include <string>
+
+#include "devhost/validate/children/progress_lines.h"
 
 namespace {
 
@@ -69,6 +73,49 @@ TEST_F(ProgressTest, ACrashInsideAMessageLeavesTheMessageAndTheCallsBefore) {
   EXPECT_EQ(report.lastCalls[2],
             "  AdmDialogShow(0x1234, 1)  <- no answer: the plug-in never came "
             "back");
+}
+
+// Every kind of line a child writes to a test's progress file is a row of
+// the table, read by its reader; and every row is written by something.
+TEST_F(ProgressTest, EveryKindOfLineWrittenHasItsRowInTheTable) {
+  {
+    ProgressWriter writer(file_);
+    ::Finding fact{FindingKind::kBlockNotFreed, "globals", "kept"};
+    Trace trace;
+    writer.SessionStart(1, "t/one", "a session");
+    writer.Quiet();
+    writer.Step("startup");
+    writer.Hostile("\"AI Menu\"/\"AI Go\" with a null item");
+    writer.Action("startup", false);
+    writer.CallBegun(0, Message("PluginMain", "\"SP Interface\", \"Startup\""));
+    writer.CallBegun(1, Entry("SpAcquireSuite", "\"SP Blocks Suite\", 2", 1));
+    writer.CallEnded(1, Entry("SpAcquireSuite", "\"SP Blocks Suite\", 2", 1));
+    writer.Note(fact);
+    writer.Reproducer("t_one.txt", {FactKey(fact)});
+    writer.SessionEnd(1, 0, true);
+    writer.Breach("unbalanced: kept", fact, false);
+    writer.Finding("session t/one (a session): kept", "legal");
+    trace.Add(Entry("SpAcquireSuite", "\"SP Blocks Suite\", 2", 1, "0"));
+    writer.Calls(trace, 0);
+    writer.TestVerdict(true, 1, "cannot apply");
+    writer.Finished();
+    std::string hang = SessionHangLine(1);
+    fwrite(hang.data(), 1, hang.size(), writer.file());
+  }
+  std::set<char> written;
+  std::ifstream in(file_);
+  for (std::string line; std::getline(in, line);) {
+    ASSERT_FALSE(line.empty());
+    EXPECT_NE(FindProgressLineKind(line[0]), nullptr)
+        << "no row of ProgressLineKinds reads \"" << line << "\"";
+    written.insert(line[0]);
+  }
+  std::set<char> rows;
+  for (const ProgressLineKind& row : ProgressLineKinds()) {
+    EXPECT_TRUE(rows.insert(row.kind).second) << "two rows for " << row.kind;
+    EXPECT_NE(row.read, nullptr) << row.kind;
+  }
+  EXPECT_EQ(written, rows);
 }
 
 TEST_F(ProgressTest, EachSessionKeepsItsBreachesReasonCallsAndReproducer) {

@@ -1,6 +1,6 @@
 // The JSON report: any text a plug-in or a path brings comes back intact
 // when the file is read, and the totals add up.
-#include "devhost/validate/report.h"
+#include "devhost/validate/reports/report.h"
 
 #include <gtest/gtest.h>
 #include <stdio.h>

@@ -9,9 +9,9 @@
 #include <set>
 #include <sstream>
 
-#include "devhost/validate/catalogue.h"
-#include "devhost/validate/session_name.h"
-#include "devhost/validate/verdict.h"
+#include "devhost/validate/session/session_name.h"
+#include "devhost/validate/tests/catalogue.h"
+#include "devhost/validate/verdict/verdict.h"
 
 namespace {
 

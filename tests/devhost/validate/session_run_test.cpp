@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "devhost/core/suites/tables.h"
-#include "devhost/validate/session_harness.h"
-#include "devhost/validate/verdict.h"
+#include "devhost/validate/session/session_harness.h"
+#include "devhost/validate/verdict/verdict.h"
 #include "host/names.h"
 
 namespace {

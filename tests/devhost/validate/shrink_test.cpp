@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "devhost/core/trace.h"
-#include "devhost/validate/ddmin.h"
-#include "devhost/validate/shrink_batch.h"
-#include "devhost/validate/shrink_legality.h"
-#include "devhost/validate/shrink_script.h"
-#include "devhost/validate/shrink_target.h"
+#include "devhost/validate/shrink/ddmin.h"
+#include "devhost/validate/shrink/shrink_batch.h"
+#include "devhost/validate/shrink/shrink_legality.h"
+#include "devhost/validate/shrink/shrink_script.h"
+#include "devhost/validate/shrink/shrink_target.h"
 #include "host/names.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // A test's verdict from its sessions, taken in order: what leads, what is
 // counted as other sessions, and which reproducers are worth keeping.
-#include "devhost/validate/verdict.h"
+#include "devhost/validate/verdict/verdict.h"
 
 #include <gtest/gtest.h>
 

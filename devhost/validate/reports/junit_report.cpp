@@ -1,0 +1,169 @@
+#include "devhost/validate/reports/junit_report.h"
+
+#include <stdint.h>
+#include <stdio.h>
+
+namespace {
+
+// The length of the UTF-8 sequence at text[i] when it is whole and a
+// character XML 1.0 allows; 0 otherwise.
+size_t XmlCharacterAt(const std::string& text, size_t i) {
+  unsigned char c = static_cast<unsigned char>(text[i]);
+  if (c < 0x80) return c >= 0x20 || c == '\t' || c == '\n' || c == '\r' ? 1 : 0;
+  size_t length = c > 0xF4    ? 0
+                  : c >= 0xF0 ? 4
+                  : c >= 0xE0 ? 3
+                  : c >= 0xC2 ? 2
+                              : 0;
+  if (length == 0 || i + length > text.size()) return 0;
+  uint32_t code = c & (0x7F >> length);
+  for (size_t k = 1; k < length; ++k) {
+    unsigned char next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xC0) != 0x80) return 0;
+    code = code << 6 | (next & 0x3F);
+  }
+  bool shortest = code >= (length == 2   ? 0x80u
+                           : length == 3 ? 0x800u
+                                         : 0x10000u);
+  bool allowed = code < 0xD800 || (code > 0xDFFF && code < 0xFFFE) ||
+                 (code >= 0x10000 && code <= 0x10FFFF);
+  return shortest && allowed ? length : 0;
+}
+
+// `text` escaped for an attribute or an element; what XML cannot hold
+// (control bytes, bytes that are not UTF-8) becomes U+FFFD.
+std::string Xml(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    size_t length = XmlCharacterAt(text, i);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+      continue;
+    }
+    switch (text[i]) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\n':
+        out += "&#10;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
+      case '\t':
+        out += "&#9;";
+        break;
+      default:
+        out.append(text, i, length);
+    }
+    i += length;
+  }
+  return out;
+}
+
+std::string Seconds(double seconds) {
+  char text[32];
+  snprintf(text, sizeof text, "%.3f", seconds);
+  return text;
+}
+
+// What a failure says beyond its one-line reason.
+std::string Details(const TestResult& r) {
+  std::string out = r.reason + "\n";
+  if (!r.findings.empty()) {
+    out += "breaches:\n";
+    for (const ReportedFinding& f : r.findings) out += "  " + f.words + "\n";
+  }
+  out += std::to_string(r.sessions) + " sessions, " +
+         std::to_string(r.injected) + " host calls failed on purpose, " +
+         std::to_string(r.imbalances) + " imbalances\n";
+  if (!r.reproduce.empty()) out += "rerun: " + r.reproduce + "\n";
+  return out;
+}
+
+// Each known finding with the reason the baseline gives.
+std::string Known(const TestResult& r) {
+  std::string out;
+  for (const auto& [id, reason] : r.known) out += id + "  " + reason + "\n";
+  return out;
+}
+
+}  // namespace
+
+std::string JUnitReport(const ReportHeader& header,
+                        const std::vector<TestResult>& results) {
+  long failures = 0, errors = 0, skipped = 0;
+  double total = 0;
+  for (const TestResult& r : results) {
+    failures += r.status == TestStatus::kFailed;
+    errors += r.status == TestStatus::kCrashed ||
+              r.status == TestStatus::kHung ||
+              r.status == TestStatus::kTimedOut;
+    skipped +=
+        r.status == TestStatus::kSkipped || r.status == TestStatus::kKnown;
+    total += r.seconds;
+  }
+  std::string counts = " tests=\"" + std::to_string(results.size()) +
+                       "\" failures=\"" + std::to_string(failures) +
+                       "\" errors=\"" + std::to_string(errors) +
+                       "\" skipped=\"" + std::to_string(skipped) +
+                       "\" time=\"" + Seconds(total) + "\"";
+  std::string suite = "validate " + header.plugin;
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out += "<testsuites name=\"quaso-devhost validate\"" + counts + ">\n";
+  out += "  <testsuite name=\"" + Xml(suite) + "\"" + counts + ">\n";
+  out += "    <properties>\n";
+  auto property = [&](const char* name, const std::string& value) {
+    out += "      <property name=\"" + std::string(name) + "\" value=\"" +
+           Xml(value) + "\"/>\n";
+  };
+  property("plugin", header.plugin);
+  property("seed", std::to_string(header.seed));
+  property("strictness", std::to_string(header.strictness));
+  property("timeout_seconds", Seconds(header.timeoutSeconds));
+  property("hang_timeout_seconds", Seconds(header.hangSeconds));
+  out += "    </properties>\n";
+  for (const TestResult& r : results) {
+    out += "    <testcase name=\"" + Xml(r.name) +
+           "\" classname=\"validate\" time=\"" + Seconds(r.seconds) + "\"";
+    std::string body;
+    if (r.status == TestStatus::kFailed)
+      body = "<failure type=\"failed\" message=\"" + Xml(r.reason) + "\">" +
+             Xml(Details(r)) + "</failure>";
+    else if (r.status == TestStatus::kCrashed ||
+             r.status == TestStatus::kHung || r.status == TestStatus::kTimedOut)
+      body = "<error type=\"" + std::string(StatusName(r.status)) +
+             "\" message=\"" + Xml(r.reason) + "\">" + Xml(Details(r)) +
+             "</error>";
+    else if (r.status == TestStatus::kSkipped)
+      body = "<skipped message=\"" + Xml(r.reason) + "\"/>";
+    else if (r.status == TestStatus::kKnown)
+      // Known is not passed: the findings are still there.
+      body = "<skipped type=\"known\" message=\"" + Xml(r.reason) + "\">" +
+             Xml(Known(r)) + "</skipped>";
+    // Notes pass or fail with the test: what a passed one noted shows too.
+    std::string said = r.description;
+    for (const ReportedFinding& n : r.notes) said += "\nnote: " + n.text;
+    body += "<system-out>" + Xml(said) + "</system-out>";
+    out += ">\n      " + body + "\n    </testcase>\n";
+  }
+  out += "  </testsuite>\n</testsuites>\n";
+  return out;
+}
+
+bool WriteJUnitReport(const std::string& file, const ReportHeader& header,
+                      const std::vector<TestResult>& results,
+                      std::string* error) {
+  return WriteReportFile(file, JUnitReport(header, results), "JUnit report",
+                         error);
+}
