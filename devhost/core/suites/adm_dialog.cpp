@@ -125,14 +125,14 @@ AdmItemRef HOST_API AdmDialogGetItem(AdmDialogRef dialog, int32_t itemId) {
       });
 }
 
-constexpr HostReservedProc kNone = nullptr;
+constexpr HostReservedProc kNoReservedProc = nullptr;
 
 }  // namespace
 
 const AdmDialogSuite kDevHostAdmDialogSuite = {
     AdmDialogCreate,
     AdmDialogModal,
-    kNone,
+    kNoReservedProc,
     AdmDialogDestroy,
     {},
     AdmDialogSetDestroyProc,

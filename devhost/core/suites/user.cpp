@@ -71,9 +71,9 @@ HostError HOST_API AiTextToReal(const unsigned char* text, float* value) {
       [&] { return TextToReal(text, value); }, value);
 }
 
-constexpr HostReservedProc kNone = nullptr;
+constexpr HostReservedProc kReservedUnused = nullptr;
 
 }  // namespace
 
 const AiUserSuite kDevHostUserSuite = {
-    {kNone, kNone, kNone, kNone}, AiRealToText, AiTextToReal};
+    {kReservedUnused, kReservedUnused, kReservedUnused, kReservedUnused}, AiRealToText, AiTextToReal};

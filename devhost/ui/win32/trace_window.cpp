@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr char kClassName[] = "quaso-devhost trace";
+constexpr char kTraceClassName[] = "quaso-devhost trace";
 constexpr int kFilterId = 1;
 constexpr int kClearId = 2;
 // Lines kept; the oldest half goes when there are more.
@@ -34,10 +34,10 @@ TraceWindow::~TraceWindow() {
 
 bool TraceWindow::Make(HWND owner) {
   HINSTANCE instance =
-      RegisterOwnerClass<TraceWindow>(kClassName, COLOR_BTNFACE);
+      RegisterOwnerClass<TraceWindow>(kTraceClassName, COLOR_BTNFACE);
   RECT o{};
   GetWindowRect(owner, &o);
-  window_ = CreateWindowExA(WS_EX_TOOLWINDOW, kClassName, kTitle,
+  window_ = CreateWindowExA(WS_EX_TOOLWINDOW, kTraceClassName, kTitle,
                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
                             o.left + 40, o.top + 120, 224, 260, owner, nullptr,
                             instance, this);

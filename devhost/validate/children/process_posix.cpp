@@ -13,7 +13,7 @@ extern char** environ;
 
 namespace {
 
-double Now() {
+double ElapsedSeconds() {
   struct timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<double>(now.tv_sec) +
@@ -38,7 +38,7 @@ bool StartChildProcess(const std::vector<std::string>& arguments,
     return false;
   }
   child->id = pid;
-  child->started = Now();
+  child->started = ElapsedSeconds();
   child->seconds = seconds;
   return true;
 }
@@ -60,7 +60,7 @@ bool ChildEnded(RunningChild* child, ChildOutcome* outcome) {
     *outcome = {ChildOutcome::kNotStarted, 0, strerror(errno)};
     return true;
   }
-  if (Now() - child->started > child->seconds) {
+  if (ElapsedSeconds() - child->started > child->seconds) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
     *outcome = {ChildOutcome::kTimedOut, 0, ""};

@@ -24,7 +24,7 @@ std::atomic<FILE*> gProgress{nullptr};
 std::atomic<HangLineFor> gLine{nullptr};
 bool gStarted = false;
 
-long long Now() {
+long long NowMilliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -49,7 +49,7 @@ void Watch() {
   for (;;) {
     Sleep50();
     long long since = gSince.load();
-    if (since < 0 || Now() - since <= gSeconds * 1000) continue;
+    if (since < 0 || NowMilliseconds() - since <= gSeconds * 1000) continue;
     std::string line = gLine.load()(gWhat.load());
     FILE* progress = gProgress.load();
     fputs(line.c_str(), progress);
@@ -83,7 +83,7 @@ void StartWatchdog(double seconds, FILE* progress, HangLineFor line) {
 
 void WatchCall(long what) {
   gWhat = what;
-  gSince = Now();
+  gSince = NowMilliseconds();
 }
 
 void StopWatching() { gSince = -1; }
