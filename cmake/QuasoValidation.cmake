@@ -2,7 +2,7 @@
 #                      [HANG_TIMEOUT seconds]
 #                      [HOST target-or-path] [PLUGIN_ENV variable]
 #                      [TESTS name...] [SINGLE] [HOSTILE] [JUNIT folder]
-#                      [JSON folder] [BASELINE file] [JOBS n])
+#                      [JSON folder] [HTML folder] [BASELINE file] [JOBS n])
 #
 # Registers a validation of PLUGIN (a target or a path) as CTest tests, one
 # per validator test, named NAME.<test>; with SINGLE, as one test NAME that
@@ -18,6 +18,8 @@
 # the validator as a hostile host (--hostile). With JSON, each writes its
 # JSON report (with the map of what it reached) to folder/<CTest test
 # name>.json, removed first so that a run that fails to write leaves none.
+# With HTML, each writes its report as a page for a browser to
+# folder/<CTest test name>.html, removed first the same way.
 # BASELINE (relative to the current source folder) lists the findings that
 # are known: they fail nothing, a new one still does (--baseline). JOBS runs
 # up to n of the validator's children side by side (-j n), with the
@@ -88,13 +90,16 @@ function(quaso_add_session name plugin)
 endfunction()
 
 function(quaso_add_validation name plugin)
-  cmake_parse_arguments(V "SINGLE;HOSTILE" "STRICTNESS;SEED;TIMEOUT;HANG_TIMEOUT;HOST;PLUGIN_ENV;JUNIT;JSON;BASELINE;JOBS"
+  cmake_parse_arguments(V "SINGLE;HOSTILE" "STRICTNESS;SEED;TIMEOUT;HANG_TIMEOUT;HOST;PLUGIN_ENV;JUNIT;JSON;HTML;BASELINE;JOBS"
                         "TESTS" ${ARGN})
   if(V_JUNIT)
     file(MAKE_DIRECTORY ${V_JUNIT})
   endif()
   if(V_JSON)
     file(MAKE_DIRECTORY ${V_JSON})
+  endif()
+  if(V_HTML)
+    file(MAKE_DIRECTORY ${V_HTML})
   endif()
   foreach(default STRICTNESS=5 SEED=1 JOBS=1)
     string(REPLACE "=" ";" pair ${default})
@@ -176,6 +181,11 @@ function(quaso_add_validation name plugin)
     if(V_JSON)
       set(fresh ${V_JSON}/${test_name}.json)
       string(APPEND only "--json|${fresh}|")
+    endif()
+    if(V_HTML)
+      # The runner takes the files to remove joined by "|" too.
+      string(APPEND fresh "|${V_HTML}/${test_name}.html")
+      string(APPEND only "--html|${V_HTML}/${test_name}.html|")
     endif()
     add_test(NAME ${test_name}
       COMMAND ${CMAKE_COMMAND} "-DPROGRAM=${host}" "-DEMULATOR=${emulator}"

@@ -11,9 +11,11 @@ if(PLUGIN_ENV AND NOT "$ENV{${PLUGIN_ENV}}" STREQUAL "")
   set(plugin "$ENV{${PLUGIN_ENV}}")
 endif()
 string(REPLACE "@PLUGIN@" "${plugin}" args "${args}")
-# A report the program writes: none is left from an earlier run.
+# The reports the program writes ("|"-joined): none is left from an earlier
+# run.
 if(FRESH)
-  file(REMOVE "${FRESH}")
+  string(REPLACE "|" ";" fresh "${FRESH}")
+  file(REMOVE ${fresh})
 endif()
 execute_process(COMMAND ${emulator} ${PROGRAM} ${args} RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

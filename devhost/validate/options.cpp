@@ -19,6 +19,7 @@ const std::map<std::string, std::string>& Needs() {
       {"--strictness", "a level from 1 to 10"},
       {"--json", "a file name"},
       {"--junit", "a file name"},
+      {"--html", "a file name"},
       {"--timeout", "a number of seconds"},
       {"--hang-timeout", "a number of seconds"},
       {"--session",
@@ -47,6 +48,11 @@ void DefineReports(CLI::App& app, ValidateOptions* out) {
       ->type_name("FILE");
   app.add_option("--junit", out->junit,
                  "write the report as JUnit XML to FILE: a test case a test")
+      ->type_name("FILE");
+  app.add_option("--html", out->html,
+                 "write the report as one HTML page to FILE, for a browser: "
+                 "the settings, the tests, the findings with their "
+                 "reproducers, the map of what the run reached")
       ->type_name("FILE");
   app.add_flag("--coverage", out->coverage,
                "after the summary, print what each test reached: messages "

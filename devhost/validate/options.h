@@ -23,6 +23,7 @@ struct ValidateOptions {
   int strictness = 5;             // --strictness 1..10: how far they go
   std::string json;               // --json FILE: the report as JSON
   std::string junit;              // --junit FILE: the report as JUnit XML
+  std::string html;               // --html FILE: the report as a page
   bool coverage = false;          // --coverage: print what the run reached
   bool inProcess = false;         // --in-process: no child, for a debugger
   // --timeout S: a test's time budget, a safety net (default

@@ -17,6 +17,7 @@
 #include "devhost/validate/children/progress.h"
 #include "devhost/validate/options.h"
 #include "devhost/validate/reports/baseline.h"
+#include "devhost/validate/reports/html_report.h"
 #include "devhost/validate/reports/junit_report.h"
 #include "devhost/validate/reports/report.h"
 #include "devhost/validate/scheduler.h"
@@ -178,6 +179,8 @@ class Validation {
                         options_.hangSeconds, options_.hostile,
                         options_.baseline,    {},
                         CountedChildStarts()};
+    header.jobs = options_.jobs;
+    header.only = options_.only;
     // So that the file can shrink as faults are mended.
     for (const BaselineEntry& gone : NoLongerFound(baseline_, results_)) {
       std::cout << "no longer found: " << gone.id << "; remove it from "
@@ -189,7 +192,9 @@ class Validation {
         (!options_.json.empty() &&
          !WriteJsonReport(options_.json, header, results_, &error)) ||
         (!options_.junit.empty() &&
-         !WriteJUnitReport(options_.junit, header, results_, &error)))
+         !WriteJUnitReport(options_.junit, header, results_, &error)) ||
+        (!options_.html.empty() &&
+         !WriteHtmlReport(options_.html, header, results_, &error)))
       return Refuse(error);
     for (const TestResult& r : results_)
       if (Fails(r.status)) return 1;

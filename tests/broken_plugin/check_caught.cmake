@@ -54,6 +54,35 @@ function(read_result report test status_var text_var)
       PARENT_SCOPE)
 endfunction()
 
+# The HTML page written beside `report` has a row for each of its tests,
+# with the test's status.
+function(check_page page report)
+  if(NOT EXISTS ${page})
+    message(FATAL_ERROR "no HTML page ${page} was written beside ${report}")
+  endif()
+  file(READ ${page} html)
+  file(READ ${report} json)
+  string(JSON count LENGTH "${json}" tests)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON name GET "${json}" tests ${i} name)
+    string(JSON status GET "${json}" tests ${i} status)
+    string(REPLACE " " "-" status_class "${status}")
+    string(FIND "${html}" "<tr class=\"test\" id=\"test-${name}\"><td>" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${page} has no row for the test ${name}")
+    endif()
+    string(SUBSTRING "${html}" ${at} -1 rest)
+    string(FIND "${rest}" "</tr>" end)
+    string(SUBSTRING "${rest}" 0 ${end} row)
+    string(FIND "${row}" "<span class=\"status ${status_class}\">${status}</span>" found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "${page}: the row of ${name} does not say ${status}: ${row}")
+    endif()
+  endforeach()
+  message(STATUS "${count} rows: ${page}")
+endfunction()
+
 # A child runs test after test until the plug-in crashes or hangs: a run
 # that meets neither starts one child for the load test and its share of
 # the others, and, after the load test passed, one for each other slot of
@@ -87,16 +116,30 @@ file(REMOVE_RECURSE ${WORK}/reproducers)
 # Named from the folder it runs in, as a person types them: the commands a
 # reproducer's header gives still run from any other folder (below).
 file(RELATIVE_PATH broken_here ${WORK} ${BROKEN})
+# Its page is the one a browser draws in validate.broken_plugin_page_drawn.
+set(broken_page ${WORK}/broken-validation.html)
+file(REMOVE ${broken_page})
 validate(${broken_here} ${broken_report} FALSE ${options}
          --only load --only life_cycle --only balance --only fault_sweep
          --only withheld_suites --only random_messages
-         --reproducers reproducers/broken)
+         --reproducers reproducers/broken --html ${broken_page})
 check_children(${broken_report})
+check_page(${broken_page} ${broken_report})
 validate(${BROKEN} ${hang_report} FALSE ${options} --only host_quirks
          --hang-timeout ${HANG_TIMEOUT} --reproducers ${WORK}/reproducers/hang)
 # The crash on another plug-in's menu item needs a hostile host.
+set(hostile_page ${WORK}/broken-hostile-validation.html)
+file(REMOVE ${hostile_page})
 validate(${BROKEN} ${hostile_report} FALSE ${options} --only random_messages
-         --hostile --reproducers ${WORK}/reproducers/hostile)
+         --hostile --reproducers ${WORK}/reproducers/hostile
+         --html ${hostile_page})
+check_page(${hostile_page} ${hostile_report})
+# A crash's page shows the calls before it.
+file(READ ${hostile_page} html)
+string(FIND "${html}" "<h4>The last host calls before the crash</h4>" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "${hostile_page} does not show the calls before the crash")
+endif()
 # The map of what the run reached keeps what each crashed child streamed:
 # the crash's message, never answered, once for every child it ended.
 file(READ ${hostile_report} json)
@@ -418,6 +461,9 @@ foreach(report ${our_reports})
                         "strictness 5 (seed ${seed}, strictness ${strictness}, "
                         "hostile ${hostile})")
   endif()
+  # quaso_add_validation(... HTML) writes its page beside the JSON.
+  string(REGEX REPLACE "[.]json$" ".html" page "${report}")
+  check_page(${page} ${report})
   string(JSON count LENGTH "${json}" tests)
   math(EXPR last "${count} - 1")
   foreach(i RANGE ${last})

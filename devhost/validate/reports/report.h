@@ -69,7 +69,9 @@ struct ReportHeader {
   std::string baseline;       // --baseline FILE, if given
   // Its ids that tests which ran no longer found.
   std::vector<std::string> noLongerFound;
-  ChildStarts children;  // the run's child processes
+  ChildStarts children;           // the run's child processes
+  int jobs = 1;                   // -j N
+  std::vector<std::string> only;  // the tests --only named; empty for all
 };
 
 // One row, printed as soon as its test has ended.

@@ -23,15 +23,17 @@ bool Parse(std::vector<std::string> args, ValidateOptions* options,
 TEST(ValidateOptions, EveryOptionKeepsItsMeaning) {
   ValidateOptions o;
   std::string error;
-  ASSERT_TRUE(Parse({"--only", "balance", "--only", "load", "--seed", "42",
-                     "--strictness", "7", "--json", "r.json", "--timeout",
-                     "2.5", "--session", "3", "plugin.so"},
-                    &o, &error))
+  ASSERT_TRUE(
+      Parse({"--only", "balance", "--only", "load", "--seed", "42",
+             "--strictness", "7", "--json", "r.json", "--html", "r.html",
+             "--timeout", "2.5", "--session", "3", "plugin.so"},
+            &o, &error))
       << error;
   EXPECT_EQ(o.only, (std::vector<std::string>{"balance", "load"}));
   EXPECT_EQ(o.seed, 42u);
   EXPECT_EQ(o.strictness, 7);
   EXPECT_EQ(o.json, "r.json");
+  EXPECT_EQ(o.html, "r.html");
   EXPECT_EQ(o.timeoutSeconds, 2.5);
   EXPECT_EQ(o.session, 3);
   EXPECT_EQ(o.sessionName, "");
@@ -144,6 +146,7 @@ TEST(ValidateOptions, EachMistakeIsNamed) {
        "\"0\""},
       {{"p", "--only"}, "--only needs a test name (see --list)"},
       {{"p", "--json"}, "--json needs a file name"},
+      {{"p", "--html"}, "--html needs a file name"},
       {{"--bogus", "p"}, "unknown option --bogus"},
       {{"a.so", "b.so"},
        "more than one plug-in given (\"a.so\", \"b.so\"); validate one at a "
@@ -161,8 +164,8 @@ TEST(ValidateOptions, EachMistakeIsNamed) {
 TEST(ValidateOptions, UsageNamesEveryOption) {
   std::string usage = ValidateUsage();
   for (const char* option :
-       {"--list", "--only", "--seed", "--strictness", "--json", "--timeout",
-        "--hang-timeout", "--session", "PLUGIN"})
+       {"--list", "--only", "--seed", "--strictness", "--json", "--html",
+        "--timeout", "--hang-timeout", "--session", "PLUGIN"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(usage.find("--child"), std::string::npos);
 }
