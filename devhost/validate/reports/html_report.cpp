@@ -300,7 +300,7 @@ std::string Judged(const TestResult& r) {
   return out.empty() ? "" : "<ul>\n" + out + "</ul>\n";
 }
 
-std::string Details(const TestResult& r) {
+std::string TestDetails(const TestResult& r) {
   std::vector<Reproducer> reproducers = Reproducers(r);
   std::string out = "<section class=\"test " + StatusClass(r.status) +
                     "\" id=\"details-" + Html(r.name) + "\">\n<h3>" +
@@ -317,7 +317,7 @@ std::string AllDetails(const std::vector<TestResult>& results) {
   for (const TestResult& r : results)
     if (!r.reason.empty() || !r.findings.empty() || !r.notes.empty() ||
         !r.lastCalls.empty())
-      out += Details(r);
+      out += TestDetails(r);
   if (out.empty()) return "<h2>Findings</h2>\n<p>None.</p>\n";
   return "<h2>Findings</h2>\n" + out;
 }
