@@ -15,12 +15,21 @@
 #include "devhost/plugin_file/session.h"
 #include "devhost/script/runner.h"
 #include "devhost/script/script.h"
+#include "devhost/script/steps.h"
 #include "devhost/ui/headless_ui.h"
 #ifdef _WIN32
 #include "devhost/ui/win32/win32_ui.h"
 #endif
 
 namespace {
+
+#ifdef _WIN32
+bool TakesPictures(const std::vector<ScriptStep>& steps) {
+  for (const ScriptStep& step : steps)
+    if (step.row && step.row->needsWindows) return true;
+  return false;
+}
+#endif
 
 constexpr char kDefaultPreferences[] = "quaso-devhost-preferences.txt";
 constexpr int kExitChecksFailed = 1;
@@ -235,6 +244,9 @@ int RunOnce(const Options& o, const std::vector<ScriptStep>* script,
 
 #ifdef _WIN32
   Win32Ui ui(host, session, out);
+  // Only a picture needs what Wine draws late; the rest of a script is
+  // judged on the host's state, as the validator's sessions are.
+  if (script) ui.set_pauses(TakesPictures(*script));
 #else
   HeadlessUi ui(host, session);
 #endif

@@ -40,8 +40,8 @@ class Win32Ui : public HostUi {
   void MenusChanged() override { window_.RebuildMenus(); }
   void Settle() override;
   // Settle waits for Wine's late messages between its rounds, for what a
-  // person or a snapshot sees; a replay judged as the validator's sessions
-  // are, which never wait, goes without.
+  // person or a snapshot sees; a script without pictures, and a replay
+  // judged as the validator's sessions are, which never wait, go without.
   void set_pauses(bool pauses) { pauses_ = pauses; }
   bool Open(std::string* why) override;
   HostError Launch() override;
