@@ -6,17 +6,34 @@
 #include "devhost/formats/text.h"
 
 std::string TraceEntry::Line() const {
-  std::string line(static_cast<size_t>(depth) * 2, ' ');
-  return line + operation + "(" + arguments + ")" + Answer();
+  std::string line;
+  AppendLine(&line);
+  return line;
+}
+
+void TraceEntry::AppendLine(std::string* out) const {
+  out->append(static_cast<size_t>(depth) * 2, ' ');
+  *out += operation;
+  *out += '(';
+  *out += arguments;
+  *out += ')';
+  AppendAnswer(out);
 }
 
 std::string TraceEntry::Answer() const {
   std::string answer;
-  if (!result.empty() || !output.empty())
-    answer = " -> " + result + (result.empty() || output.empty() ? "" : " ") +
-             output;
-  if (fault) answer += "  [injected]";
+  AppendAnswer(&answer);
   return answer;
+}
+
+void TraceEntry::AppendAnswer(std::string* out) const {
+  if (!result.empty() || !output.empty()) {
+    *out += " -> ";
+    *out += result;
+    if (!result.empty() && !output.empty()) *out += ' ';
+    *out += output;
+  }
+  if (fault) *out += "  [injected]";
 }
 
 std::vector<std::string> Trace::Operations() const {

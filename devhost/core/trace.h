@@ -27,13 +27,18 @@ struct TraceEntry {
 
   // One readable line: `Operation(arguments) -> result output`.
   std::string Line() const;
+  // The same, added to *out: a session writes hundreds a second.
+  void AppendLine(std::string* out) const;
   // The part after the arguments: ` -> result output`, and the mark of an
   // injected fault; "" for a call that answered and handed back nothing.
   std::string Answer() const;
+  void AppendAnswer(std::string* out) const;
 };
 
 class Trace {
  public:
+  // A session makes a few hundred calls: room for them from the start.
+  Trace() { entries_.reserve(512); }
   void Add(TraceEntry entry) { entries_.push_back(std::move(entry)); }
   void Clear() { entries_.clear(); }
   const std::vector<TraceEntry>& Entries() const { return entries_; }

@@ -24,6 +24,8 @@
 namespace {
 
 #ifdef _WIN32
+// Only a picture needs what Wine draws late: the rest of a script is judged
+// on the host's state, as the validator's sessions are, and waits for none.
 bool TakesPictures(const std::vector<ScriptStep>& steps) {
   for (const ScriptStep& step : steps)
     if (step.row && step.row->needsWindows) return true;
@@ -244,8 +246,6 @@ int RunOnce(const Options& o, const std::vector<ScriptStep>* script,
 
 #ifdef _WIN32
   Win32Ui ui(host, session, out);
-  // Only a picture needs what Wine draws late; the rest of a script is
-  // judged on the host's state, as the validator's sessions are.
   if (script) ui.set_pauses(TakesPictures(*script));
 #else
   HeadlessUi ui(host, session);

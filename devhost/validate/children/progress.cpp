@@ -41,6 +41,36 @@ std::string OneLine(std::string text) {
     if (c == '\n' || c == '\r') c = ' ';
   return text;
 }
+
+// From `from` on, what would part fields (tabs) or lines made blanks:
+// Field and OneLine in place, for the lines of calls, which come by the
+// hundred a session and are built in one string.
+void Blank(std::string* line, size_t from, bool tabs = true) {
+  for (size_t i = from; i < line->size(); ++i) {
+    char& c = (*line)[i];
+    if (c == '\n' || c == '\r' || (tabs && c == '\t')) c = ' ';
+  }
+}
+
+void AddField(std::string* line, const std::string& text) {
+  size_t from = line->size();
+  *line += text;
+  Blank(line, from);
+}
+
+// "K INDEX CALL", the call's line as the trace shows it.
+std::string CallLine(char kind, size_t index, const TraceEntry& entry) {
+  std::string line;
+  line.reserve(160);
+  line += kind;
+  line += ' ';
+  line += std::to_string(index);
+  line += ' ';
+  size_t from = line.size();
+  entry.AppendLine(&line);
+  Blank(&line, from);
+  return line;
+}
 }  // namespace
 
 ProgressWriter::ProgressWriter(const std::string& file) {
@@ -65,9 +95,12 @@ ProgressWriter::~ProgressWriter() {
 
 void ProgressWriter::Line(char kind, const std::string& text) {
   if (!file_) return;
+  Write(kind, std::string(1, kind) + " " + OneLine(text) + "\n");
+}
+
+void ProgressWriter::Write(char kind, const std::string& line) {
   // One write a line: a watchdog's line, from another thread, never lands
   // inside it (a formatted print may write a line in pieces).
-  std::string line = std::string(1, kind) + " " + OneLine(text) + "\n";
   fwrite(line.data(), 1, line.size(), file_);
   if (!WaitsInBuffer(kind)) fflush(file_);
 }
@@ -86,11 +119,17 @@ void ProgressWriter::Action(const char* name, bool hostile) {
 }
 
 void ProgressWriter::CallBegun(size_t index, const TraceEntry& entry) {
+  if (!file_) return;
   // 'M' begins a message: the entry point's name says nothing of that. The
   // suite and operation follow for the map of what the run reached.
-  Line(entry.message ? 'M' : 'C',
-       std::to_string(index) + " " + Field(entry.Line()) + "\t" +
-           Field(entry.suite) + "\t" + Field(entry.operation));
+  char kind = entry.message ? 'M' : 'C';
+  std::string line = CallLine(kind, index, entry);
+  line += '\t';
+  AddField(&line, entry.suite);
+  line += '\t';
+  AddField(&line, entry.operation);
+  line += '\n';
+  Write(kind, line);
 }
 
 void ProgressWriter::Note(const ::Finding& fact) {
@@ -99,10 +138,19 @@ void ProgressWriter::Note(const ::Finding& fact) {
 }
 
 void ProgressWriter::CallEnded(size_t index, const TraceEntry& entry) {
+  if (!file_) return;
   // Then the answer alone, and the code the host failed the call with.
-  Line('D', std::to_string(index) + " " + Field(entry.Line()) + "\t" +
-                Field(entry.result) + "\t" +
-                (entry.fault ? RenderCode(entry.injected) : std::string()));
+  std::string line = CallLine('D', index, entry);
+  line += '\t';
+  AddField(&line, entry.result);
+  line += '\t';
+  if (entry.fault) {
+    size_t from = line.size();
+    line += RenderCode(entry.injected);
+    Blank(&line, from, false);
+  }
+  line += '\n';
+  Write('D', line);
 }
 
 std::vector<std::string> CallsShown(const Trace& trace, size_t from) {
@@ -200,12 +248,19 @@ std::string SessionHangLine(long session) {
 
 std::vector<std::string> TabFields(const std::string& text) {
   std::vector<std::string> fields;
-  for (size_t at = 0, tab; at <= text.size(); at = tab + 1) {
+  TabFieldsInto(text, &fields);
+  return fields;
+}
+
+void TabFieldsInto(const std::string& text, std::vector<std::string>* fields) {
+  size_t n = 0;
+  for (size_t at = 0, tab; at <= text.size(); at = tab + 1, ++n) {
     tab = text.find('\t', at);
     if (tab == std::string::npos) tab = text.size();
-    fields.push_back(text.substr(at, tab - at));
+    if (fields->size() <= n) fields->emplace_back();
+    (*fields)[n].assign(text, at, tab - at);
   }
-  return fields;
+  fields->resize(n);
 }
 
 std::string FactKey(const ::Finding& finding) {

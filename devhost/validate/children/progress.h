@@ -70,6 +70,8 @@ class ProgressWriter {
 
  private:
   void Line(char kind, const std::string& text);
+  // The whole line, its end included, in one write.
+  void Write(char kind, const std::string& line);
   FILE* file_ = nullptr;
 };
 
@@ -162,6 +164,8 @@ bool NoteNewFacts(const std::vector<std::string>& facts,
 // The tab-separated fields of a line (of a progress file, or of a
 // shrinking child's).
 std::vector<std::string> TabFields(const std::string& text);
+// The same into *fields, whose strings it reuses.
+void TabFieldsInto(const std::string& text, std::vector<std::string>* fields);
 
 // How many calls around a finding are shown.
 inline constexpr size_t kCallsShown = 12;

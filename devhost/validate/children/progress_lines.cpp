@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "devhost/core/host.h"
 
 namespace {
@@ -17,9 +19,11 @@ void RecordCall(ProgressReading& r, size_t at, const std::string& text,
                 bool done, bool message) {
   if (at > DevHost::kTraceLimit) return;
   if (r.calls.size() <= at) {
-    r.calls.resize(at + 1);
-    r.ended.resize(at + 1);
-    r.messages.resize(at + 1);
+    // Room for many at once; the calls never made stay empty, unshown.
+    size_t size = std::max(at + 1, r.calls.size() * 2);
+    r.calls.resize(size);
+    r.ended.resize(size);
+    r.messages.resize(size);
   }
   r.calls[at] = text;
   r.ended[at] = done;
@@ -62,7 +66,8 @@ void Hostile(ProgressReading& r, const ProgressLine& line) {
 
 // 'C' and 'M' begin a call (a message), 'D' ends one.
 void Call(ProgressReading& r, const ProgressLine& line) {
-  std::vector<std::string> f = TabFields(line.rest);
+  std::vector<std::string>& f = r.fields;
+  TabFieldsInto(line.rest, &f);
   f.resize(3);
   bool done = line.kind == 'D', message = line.kind == 'M';
   size_t index = Index(line.first);
@@ -180,12 +185,16 @@ void ReadLine(ProgressReading& reading, const std::string& line) {
   const ProgressLineKind* row = FindProgressLineKind(line[0]);
   // What belongs to a session needs one begun.
   if (!row || (row->inSession && !reading.session)) return;
-  ProgressLine read;
+  // Its strings kept from line to line: hundreds of thousands a long test.
+  ProgressLine& read = reading.line;
   read.kind = line[0];
-  read.text = line.substr(2);
+  read.text.assign(line, 2);
   size_t space = read.text.find(' ');
-  read.first = read.text.substr(0, space);
-  read.rest = space == std::string::npos ? "" : read.text.substr(space + 1);
+  read.first.assign(read.text, 0, space);
+  if (space == std::string::npos)
+    read.rest.clear();
+  else
+    read.rest.assign(read.text, space + 1);
   row->read(reading, read);
 }
 

@@ -29,6 +29,9 @@ struct ProgressReading {
   // whether it was a message.
   std::vector<std::string> calls;
   std::vector<bool> ended, messages;
+  // The line read last and a call line's fields, their strings reused.
+  ProgressLine line;
+  std::vector<std::string> fields;
   // Calls before any session (none today) are counted nowhere.
   Coverage nowhere;
   CoverageCounter counter{&nowhere};
