@@ -119,6 +119,8 @@ void* GuardedHeap::Allocate(size_t size, const std::string& name) {
     b.base = static_cast<unsigned char*>(VirtualAlloc(
         nullptr, b.span, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
     if (!b.base) return nullptr;
+    // Its pattern too, for a system that does not say where it faulted.
+    Fill(b.base + body, page, kGuardByte);
     Protect(b.base + body, page, PAGE_NOACCESS);
     b.user = b.base + body - RoundUp(size, sizeof(void*));
     Fill(b.base, static_cast<size_t>(b.user - b.base), kGuardByte);
@@ -182,7 +184,7 @@ bool GuardedHeap::Spoiled(Block& b, bool freed, const std::string& when,
                         : b.span - front - b.size;
   std::string how;
   FindingKind kind = FindingKind::kBlockOverrun;
-  if (freed && !b.pages) {
+  if (freed) {
     size_t changed = CountChanged(b.user, b.size, kFreedByte);
     if (changed) {
       kind = FindingKind::kBlockUsedAfterFree;
@@ -191,7 +193,7 @@ bool GuardedHeap::Spoiled(Block& b, bool freed, const std::string& when,
             std::to_string(FirstChanged(b.user, b.size, kFreedByte)) + ")";
     }
   }
-  if (how.empty()) {
+  if (how.empty() && !freed) {
     size_t after = CountChanged(b.user + b.size, back, kGuardByte);
     size_t before = CountChanged(b.base, front, kGuardByte);
     if (after) {
@@ -228,6 +230,8 @@ GuardedHeap::Freed GuardedHeap::Free(void* block, const char* freer,
               std::string("when ") + freer + " freed it in " + b.freed,
               &spoiled))
     found->push_back(spoiled);
+  // A use after the free is a fault of its own.
+  b.reported = false;
   Fill(b.user, b.size, kFreedByte);
   ASAN_POISON_MEMORY_REGION(b.base, b.span);
 #ifdef _WIN32
@@ -340,3 +344,84 @@ bool GuardedHeap::Fault(const void* address, bool writing,
   return false;
 #endif
 }
+
+#ifdef _WIN32
+namespace {
+// A block's pages that are never accessible while it is guarded: its
+// guard page while it lives, all of them once freed.
+void Closed(unsigned char* base, size_t span, bool freed, unsigned char** at,
+            size_t* n) {
+  size_t page = PageSize();
+  *at = freed ? base : base + span - page;
+  *n = freed ? span : page;
+}
+}  // namespace
+
+bool GuardedHeap::OpenForStep() {
+  bool any = false;
+  auto open = [&](Block& b, bool freed) {
+    if (!b.pages || b.reported) return;
+    unsigned char* at;
+    size_t n;
+    Closed(b.base, b.span, freed, &at, &n);
+    Protect(at, n, PAGE_READWRITE);
+    any = true;
+  };
+  for (auto& [key, b] : live_) open(b, false);
+  for (Block& b : quarantine_) open(b, true);
+  return any;
+}
+
+bool GuardedHeap::Stepped(const std::vector<uintptr_t>& registers,
+                          const std::string& where, Finding* found) {
+  Block* touched = nullptr;
+  bool freed = false;
+  const unsigned char* address = nullptr;
+  auto look = [&](Block& b, bool isFreed) {
+    if (!b.pages || b.reported || touched) return;
+    unsigned char* at;
+    size_t n;
+    Closed(b.base, b.span, isFreed, &at, &n);
+    unsigned char want = isFreed ? kFreedByte : kGuardByte;
+    // A freed block's guards keep their own pattern.
+    const unsigned char* from = isFreed ? b.user : at;
+    size_t count = isFreed ? b.size : n;
+    size_t first = FirstChanged(from, count, want);
+    if (first < count) {
+      touched = &b;
+      freed = isFreed;
+      address = from + first;
+    }
+    for (uintptr_t r : registers)
+      if (!touched && r >= reinterpret_cast<uintptr_t>(at) &&
+          r < reinterpret_cast<uintptr_t>(at + n) && !address) {
+        touched = &b;
+        freed = isFreed;
+      }
+  };
+  for (auto& [key, b] : live_) look(b, false);
+  for (Block& b : quarantine_) look(b, true);
+  if (touched) {
+    bool writing = address != nullptr;
+    if (!address) {
+      for (uintptr_t r : registers)
+        if (r >= reinterpret_cast<uintptr_t>(touched->base) &&
+            r < reinterpret_cast<uintptr_t>(touched->base + touched->span))
+          address = reinterpret_cast<const unsigned char*>(r);
+    }
+    Describe(*touched, address, freed, writing ? "written" : "read",
+             "stopped at the faulting instruction " + where, found);
+    touched->reported = true;
+  }
+  auto close = [&](Block& b, bool isFreed) {
+    if (!b.pages || b.reported) return;
+    unsigned char* at;
+    size_t n;
+    Closed(b.base, b.span, isFreed, &at, &n);
+    Protect(at, n, PAGE_NOACCESS);
+  };
+  for (auto& [key, b] : live_) close(b, false);
+  for (Block& b : quarantine_) close(b, true);
+  return touched != nullptr;
+}
+#endif

@@ -77,6 +77,18 @@ class GuardedHeap {
   // when no block holds it.
   bool Fault(const void* address, bool writing, const std::string& where,
              Finding* found);
+  // With pages, where the system reports an access without its address
+  // (Wine here says illegal instruction, 0xC000001D, for every access
+  // violation): every guarded page is opened for the one instruction,
+  // after which Stepped finds the block it touched. False when there is no
+  // such page.
+  bool OpenForStep();
+  // After that instruction: the block whose guard or freed page it wrote,
+  // or else the one a register of `registers` points into (a read), is
+  // reported and left open; every other page closed again. False when it
+  // touched none of them.
+  bool Stepped(const std::vector<uintptr_t>& registers,
+               const std::string& where, Finding* found);
   // The block live or quarantined whose memory, guards included, holds
   // `address`: a finding that names it, for a sanitizer's report.
   bool Near(const void* address, Finding* found) const;

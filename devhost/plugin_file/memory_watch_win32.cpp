@@ -43,23 +43,80 @@ std::string Where(uintptr_t pc) {
   return where;
 }
 
+// The exception the system raised for an access violation: this Wine
+// raises an illegal instruction without the address for every one.
+bool AccessFault(const EXCEPTION_RECORD* r) {
+  return r->ExceptionCode == EXCEPTION_ACCESS_VIOLATION ||
+         (r->ExceptionCode == EXCEPTION_ILLEGAL_INSTRUCTION &&
+          r->NumberParameters == 0);
+}
+
+// An instruction run again with the guarded pages open, one step.
+bool gStepping = false;
+uintptr_t gSteppedFrom = 0;
+
+void Report(const Finding& found) {
+  if (DevHost* host = DevHost::Alive()) host->Complain(found);
+}
+
+LONG StepDone(EXCEPTION_POINTERS* info) {
+  const CONTEXT* c = info->ContextRecord;
+  Finding found;
+  gStepping = false;
+  if (GuardedHeap::Get().Stepped(
+          {c->Eax, c->Ebx, c->Ecx, c->Edx, c->Esi, c->Edi, c->Ebp},
+          Where(gSteppedFrom), &found))
+    Report(found);
+  info->ContextRecord->EFlags &= ~0x100u;
+  // The next instruction: a system that calls the step a breakpoint has
+  // moved back a byte, to where an int3 would have been.
+  info->ContextRecord->Eip = static_cast<DWORD>(
+      reinterpret_cast<uintptr_t>(info->ExceptionRecord->ExceptionAddress));
+  return EXCEPTION_CONTINUE_EXECUTION;
+}
+
 LONG CALLBACK OnFault(EXCEPTION_POINTERS* info) {
   const EXCEPTION_RECORD* r = info->ExceptionRecord;
-  if (r->ExceptionCode != EXCEPTION_ACCESS_VIOLATION || r->NumberParameters < 2)
-    return EXCEPTION_CONTINUE_SEARCH;
-  bool writing = r->ExceptionInformation[0] == 1;
-  auto* address = reinterpret_cast<void*>(r->ExceptionInformation[1]);
   auto pc = reinterpret_cast<uintptr_t>(r->ExceptionAddress);
   GuardedHeap& heap = GuardedHeap::Get();
-  Finding found;
-  if (heap.pages() && heap.Fault(address, writing, Where(pc), &found)) {
-    if (DevHost* host = DevHost::Alive()) host->Complain(found);
-    return EXCEPTION_CONTINUE_EXECUTION;
+  // The single step after a fault on a guarded page; the system may call
+  // it a breakpoint.
+  if (gStepping && (r->ExceptionCode == EXCEPTION_SINGLE_STEP ||
+                    r->ExceptionCode == EXCEPTION_BREAKPOINT))
+    return StepDone(info);
+  if (!AccessFault(r)) return EXCEPTION_CONTINUE_SEARCH;
+  if (gStepping) {
+    // It faulted again with every page open: none of them was the cause.
+    Finding none;
+    gStepping = false;
+    heap.Stepped({}, "", &none);
+    info->ContextRecord->EFlags &= ~0x100u;
+  } else if (heap.pages()) {
+    Finding found;
+    if (r->ExceptionCode == EXCEPTION_ACCESS_VIOLATION &&
+        r->NumberParameters >= 2) {
+      auto* address = reinterpret_cast<void*>(r->ExceptionInformation[1]);
+      if (heap.Fault(address, r->ExceptionInformation[0] == 1, Where(pc),
+                     &found)) {
+        Report(found);
+        return EXCEPTION_CONTINUE_EXECUTION;
+      }
+    } else if (heap.OpenForStep()) {
+      gStepping = true;
+      gSteppedFrom = pc;
+      info->ContextRecord->EFlags |= 0x100;  // the trap flag: one step
+      return EXCEPTION_CONTINUE_EXECUTION;
+    }
   }
   if (gModule && pc >= gStart && pc < gEnd && !gNoted) {
-    char what[64];
-    snprintf(what, sizeof what, ", %s 0x%08lx", writing ? "writing" : "reading",
-             static_cast<unsigned long>(reinterpret_cast<uintptr_t>(address)));
+    char what[96];
+    if (r->NumberParameters >= 2)
+      snprintf(what, sizeof what, ", %s 0x%08lx",
+               r->ExceptionInformation[0] == 1 ? "writing" : "reading",
+               static_cast<unsigned long>(r->ExceptionInformation[1]));
+    else
+      snprintf(what, sizeof what, ", exception 0x%08lX",
+               static_cast<unsigned long>(r->ExceptionCode));
     gNoted = true;
     gHidden = Where(pc) + what;
   }

@@ -168,7 +168,8 @@ UNCHECKED void WritePastGlobals() {
 UNCHECKED void WritePastMalloc() {
   auto* buffer = static_cast<volatile char*>(malloc(8));
   if (!buffer) return;
-  buffer[8] = 0;
+  volatile size_t past = 8;  // hidden from the compiler's bounds warning
+  buffer[past] = 0;
   free(const_cast<char*>(buffer));
 }
 
@@ -177,10 +178,11 @@ UNCHECKED void WritePastMalloc() {
 void* gLazyPage = nullptr;
 LONG CALLBACK CommitOnTouch(EXCEPTION_POINTERS* info) {
   const EXCEPTION_RECORD* r = info->ExceptionRecord;
-  auto* at = reinterpret_cast<char*>(r->ExceptionInformation[1]);
-  if (r->ExceptionCode != EXCEPTION_ACCESS_VIOLATION || !gLazyPage ||
-      at < static_cast<char*>(gLazyPage) ||
-      at >= static_cast<char*>(gLazyPage) + 4096)
+  // Wine may say illegal instruction, without the address, for an access
+  // violation: any fault while the page waits is taken for the page's.
+  if ((r->ExceptionCode != EXCEPTION_ACCESS_VIOLATION &&
+       r->ExceptionCode != EXCEPTION_ILLEGAL_INSTRUCTION) ||
+      !gLazyPage)
     return EXCEPTION_CONTINUE_SEARCH;
   VirtualAlloc(gLazyPage, 4096, MEM_COMMIT, PAGE_READWRITE);
   return EXCEPTION_CONTINUE_EXECUTION;
