@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <mutex>
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -21,6 +23,32 @@
 #endif
 
 namespace {
+
+// A plug-in's own threads may call its runtime's heap too: one at a time,
+// and the same thread again from a fault the heap's own code met.
+class OneAtATime {
+ public:
+  OneAtATime() { Get().lock(); }
+  ~OneAtATime() { Get().unlock(); }
+  OneAtATime(const OneAtATime&) = delete;
+  OneAtATime& operator=(const OneAtATime&) = delete;
+
+ private:
+#ifdef _WIN32
+  struct Section {
+    Section() { InitializeCriticalSection(&section); }
+    void lock() { EnterCriticalSection(&section); }
+    void unlock() { LeaveCriticalSection(&section); }
+    CRITICAL_SECTION section;
+  };
+#else
+  using Section = std::recursive_mutex;
+#endif
+  static Section& Get() {
+    static Section* section = new Section;
+    return *section;
+  }
+};
 
 // Where `from` first differs from `want` in `n` bytes, or n. Reads what is
 // poisoned for the sanitizer: the host's own look is no fault.
@@ -101,9 +129,18 @@ bool GuardedHeap::set_pages(bool on) {
   return pages_ == on;
 }
 
-std::string GuardedHeap::Message() const { return Quoted(message_); }
+void GuardedHeap::set_message(std::string label) {
+  OneAtATime lock;
+  message_ = std::move(label);
+}
+
+std::string GuardedHeap::Message() const {
+  OneAtATime lock;
+  return Quoted(message_);
+}
 
 void* GuardedHeap::Allocate(size_t size, const std::string& name) {
+  OneAtATime lock;
   Block b;
   b.size = size;
   b.name = name;
@@ -145,7 +182,13 @@ void* GuardedHeap::Allocate(size_t size, const std::string& name) {
   return user;
 }
 
+bool GuardedHeap::Owns(const void* block) const {
+  OneAtATime lock;
+  return live_.count(Key(block)) != 0;
+}
+
 size_t GuardedHeap::SizeOf(const void* block) const {
+  OneAtATime lock;
   auto found = live_.find(Key(block));
   return found == live_.end() ? 0 : found->second.size;
 }
@@ -158,6 +201,7 @@ std::string GuardedHeap::StoryOf(const Block& b) const {
 }
 
 std::string GuardedHeap::Story(const void* block) const {
+  OneAtATime lock;
   if (auto live = live_.find(Key(block)); live != live_.end())
     return StoryOf(live->second);
   for (const Block& b : quarantine_)
@@ -167,6 +211,7 @@ std::string GuardedHeap::Story(const void* block) const {
 }
 
 std::string GuardedHeap::Name(const void* block) const {
+  OneAtATime lock;
   if (auto live = live_.find(Key(block)); live != live_.end())
     return live->second.name;
   for (const Block& b : quarantine_)
@@ -216,6 +261,7 @@ bool GuardedHeap::Spoiled(Block& b, bool freed, const std::string& when,
 
 GuardedHeap::Freed GuardedHeap::Free(void* block, const char* freer,
                                      std::vector<Finding>* found) {
+  OneAtATime lock;
   auto live = live_.find(Key(block));
   if (live == live_.end()) {
     for (const Block& b : quarantine_)
@@ -273,6 +319,7 @@ void GuardedHeap::Release(Block& b) {
 }
 
 void GuardedHeap::Check(const std::string& when, std::vector<Finding>* found) {
+  OneAtATime lock;
   Finding spoiled;
   for (auto& [key, b] : live_)
     if (Spoiled(b, false, when, &spoiled)) found->push_back(spoiled);
@@ -320,6 +367,7 @@ void GuardedHeap::Describe(const Block& b, const void* address, bool freed,
 }
 
 bool GuardedHeap::Near(const void* address, Finding* found) const {
+  OneAtATime lock;
   bool freed = false;
   const Block* b = Holding(address, &freed);
   if (!b) return false;
@@ -329,6 +377,7 @@ bool GuardedHeap::Near(const void* address, Finding* found) const {
 
 bool GuardedHeap::Fault(const void* address, bool writing,
                         const std::string& where, Finding* found) {
+  OneAtATime lock;
 #ifdef _WIN32
   bool freed = false;
   Block* b = const_cast<Block*>(Holding(address, &freed));
@@ -358,6 +407,7 @@ void Closed(unsigned char* base, size_t span, bool freed, unsigned char** at,
 }  // namespace
 
 bool GuardedHeap::OpenForStep() {
+  OneAtATime lock;
   bool any = false;
   auto open = [&](Block& b, bool freed) {
     if (!b.pages || b.reported) return;
@@ -374,6 +424,7 @@ bool GuardedHeap::OpenForStep() {
 
 bool GuardedHeap::Stepped(const std::vector<uintptr_t>& registers,
                           const std::string& where, Finding* found) {
+  OneAtATime lock;
   Block* touched = nullptr;
   bool freed = false;
   const unsigned char* address = nullptr;

@@ -46,7 +46,7 @@ class GuardedHeap {
 
   // What the plug-in runs now, for a block's story: `"AI Menu"/"AI Go"`;
   // empty outside any message.
-  void set_message(std::string label) { message_ = std::move(label); }
+  void set_message(std::string label);
   std::string Message() const;
   const std::string& label() const { return message_; }
 
@@ -59,7 +59,7 @@ class GuardedHeap {
   // (found in the quarantine or among those it let go); kUnknown: never
   // this heap's. `freer` names the call ("SpFreeBlock").
   Freed Free(void* block, const char* freer, std::vector<Finding>* found);
-  bool Owns(const void* block) const { return live_.count(Key(block)) != 0; }
+  bool Owns(const void* block) const;
   // A live block's size; 0 for none.
   size_t SizeOf(const void* block) const;
   // `block "globals" of 36 bytes (made in ..., freed in ...)`, for a block
