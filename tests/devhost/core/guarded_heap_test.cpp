@@ -22,34 +22,34 @@ namespace {
 #define UNCHECKED
 #endif
 
-UNCHECKED void Poke(void* block, long at) {
+UNCHECKED void PokeByte(void* block, long at) {
   static_cast<volatile unsigned char*>(block)[at] = 0x42;
 }
 
-const SpBlocksSuite& Blocks() { return kDevHostBlocksSuite; }
+const SpBlocksSuite& BlockSuite() { return kDevHostBlocksSuite; }
 
-void* Allocate(int32_t size, const char* name) {
+void* AllocateBlock(int32_t size, const char* name) {
   void* block = nullptr;
-  EXPECT_EQ(Blocks().SpAllocateBlock(size, name, &block), 0);
+  EXPECT_EQ(BlockSuite().SpAllocateBlock(size, name, &block), 0);
   return block;
 }
 
 // A host whose plug-in holds the blocks suite, running a message.
-class RunningHost : public DevHost {
+class HostInAMessage : public DevHost {
  public:
-  RunningHost() {
+  HostInAMessage() {
     const void* table = nullptr;
     kDevHostBasicSuite.SpAcquireSuite(kSpBlocksSuite, kSpBlocksSuiteVersion,
                                       &table);
     In("\"SP Interface\"/\"Startup\"");
   }
-  ~RunningHost() { GuardedHeap::Get().set_message(""); }
+  ~HostInAMessage() { GuardedHeap::Get().set_message(""); }
   void In(const char* message) { GuardedHeap::Get().set_message(message); }
 };
 
 struct MemoryCase {
   const char* name;
-  std::function<void(RunningHost&)> run;
+  std::function<void(HostInAMessage&)> run;
   const char* kind;  // "" for no finding
   const char* subject;
   std::vector<const char*> words;
@@ -57,24 +57,24 @@ struct MemoryCase {
 
 void PrintTo(const MemoryCase& c, std::ostream* out) { *out << c.name; }
 
-const MemoryCase kCases[] = {
+const MemoryCase kMemoryCases[] = {
     {"clean",
-     [](RunningHost& host) {
-       void* block = Allocate(8, "globals");
-       for (long i = 0; i < 8; ++i) Poke(block, i);
-       Blocks().SpFreeBlock(block);
+     [](HostInAMessage& host) {
+       void* block = AllocateBlock(8, "globals");
+       for (long i = 0; i < 8; ++i) PokeByte(block, i);
+       BlockSuite().SpFreeBlock(block);
        host.CheckMemory("after \"SP Interface\"/\"Shutdown\" returned");
      },
      "",
      "",
      {}},
     {"one_byte_past_the_end",
-     [](RunningHost& host) {
-       void* block = Allocate(36, "globals");
+     [](HostInAMessage& host) {
+       void* block = AllocateBlock(36, "globals");
        host.In("\"SP Interface\"/\"About\"");
-       Poke(block, 36);
+       PokeByte(block, 36);
        host.CheckMemory("after \"SP Interface\"/\"About\" returned");
-       Blocks().SpFreeBlock(block);
+       BlockSuite().SpFreeBlock(block);
      },
      "block-overrun",
      "globals",
@@ -82,32 +82,32 @@ const MemoryCase kCases[] = {
       "overrun: written past its end",
       "found after \"SP Interface\"/\"About\" returned"}},
     {"one_byte_before_the_start",
-     [](RunningHost& host) {
-       void* block = Allocate(8, "text");
-       Poke(block, -1);
+     [](HostInAMessage& host) {
+       void* block = AllocateBlock(8, "text");
+       PokeByte(block, -1);
        host.CheckMemory("after \"AI Menu\"/\"AI Go\" returned");
-       Blocks().SpFreeBlock(block);
+       BlockSuite().SpFreeBlock(block);
      },
      "block-underrun",
      "text",
      {"underrun: written before its start", "\"AI Menu\"/\"AI Go\""}},
     {"past_the_end_found_at_its_free",
-     [](RunningHost& host) {
-       void* block = Allocate(5, "text");
-       Poke(block, 7);
+     [](HostInAMessage& host) {
+       void* block = AllocateBlock(5, "text");
+       PokeByte(block, 7);
        host.In("\"SP Interface\"/\"Shutdown\"");
-       Blocks().SpFreeBlock(block);
+       BlockSuite().SpFreeBlock(block);
      },
      "block-overrun",
      "text",
      {"of 5 bytes", "2 past it",
       "found when SpFreeBlock freed it in \"SP Interface\"/\"Shutdown\""}},
     {"written_after_its_free",
-     [](RunningHost& host) {
-       void* block = Allocate(36, "globals");
+     [](HostInAMessage& host) {
+       void* block = AllocateBlock(36, "globals");
        host.In("\"SP Interface\"/\"Shutdown\"");
-       Blocks().SpFreeBlock(block);
-       Poke(block, 24);
+       BlockSuite().SpFreeBlock(block);
+       PokeByte(block, 24);
        host.CheckMemory("after \"SP Interface\"/\"Shutdown\" returned");
      },
      "block-used-after-free",
@@ -116,24 +116,24 @@ const MemoryCase kCases[] = {
       "Interface\"/\"Shutdown\") used after free: written after it was freed",
       "the first at 24"}},
     {"written_after_its_free_found_leaving_the_quarantine",
-     [](RunningHost& host) {
-       void* block = Allocate(16, "early");
-       Blocks().SpFreeBlock(block);
-       Poke(block, 0);
+     [](HostInAMessage& host) {
+       void* block = AllocateBlock(16, "early");
+       BlockSuite().SpFreeBlock(block);
+       PokeByte(block, 0);
        host.In("\"AI Menu\"/\"AI Go\"");
        // No check between: the quarantine lets it go only when full.
        for (size_t i = 0; i <= GuardedHeap::kQuarantineBlocks; ++i)
-         Blocks().SpFreeBlock(Allocate(1, "filler"));
+         BlockSuite().SpFreeBlock(AllocateBlock(1, "filler"));
      },
      "block-used-after-free",
      "early",
      {"as it left the quarantine in \"AI Menu\"/\"AI Go\""}},
     {"freed_twice_tells_its_story",
-     [](RunningHost& host) {
-       void* block = Allocate(36, "globals");
+     [](HostInAMessage& host) {
+       void* block = AllocateBlock(36, "globals");
        host.In("\"SP Interface\"/\"Shutdown\"");
-       Blocks().SpFreeBlock(block);
-       Blocks().SpFreeBlock(block);
+       BlockSuite().SpFreeBlock(block);
+       BlockSuite().SpFreeBlock(block);
      },
      "block-freed-twice",
      "globals",
@@ -147,7 +147,7 @@ class GuardedBlocks : public ::testing::TestWithParam<MemoryCase> {};
 
 TEST_P(GuardedBlocks, FindTheFaultAndNameTheBlock) {
   const MemoryCase& c = GetParam();
-  RunningHost host;
+  HostInAMessage host;
   c.run(host);
   const std::vector<Finding>& facts = host.ViolationFacts();
   if (!*c.kind) {
@@ -163,7 +163,7 @@ TEST_P(GuardedBlocks, FindTheFaultAndNameTheBlock) {
               facts[0].kind == FindingKind::kBlockFreedTwice);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GuardedBlocks, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, GuardedBlocks, ::testing::ValuesIn(kMemoryCases),
                          [](const auto& info) {
                            return std::string(info.param.name);
                          });
@@ -171,14 +171,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, GuardedBlocks, ::testing::ValuesIn(kCases),
 // A freed block stays unusable for a while: its address is not handed out
 // again while it is in the quarantine, and the quarantine is bounded.
 TEST(GuardedBlocks, QuarantineKeepsFreedAddressesAndIsBounded) {
-  RunningHost host;
-  void* first = Allocate(8, "first");
-  Blocks().SpFreeBlock(first);
+  HostInAMessage host;
+  void* first = AllocateBlock(8, "first");
+  BlockSuite().SpFreeBlock(first);
   GuardedHeap& heap = GuardedHeap::Get();
   for (size_t i = 0; i + 1 < GuardedHeap::kQuarantineBlocks; ++i) {
-    void* again = Allocate(8, "again");
+    void* again = AllocateBlock(8, "again");
     EXPECT_NE(again, first);
-    Blocks().SpFreeBlock(again);
+    BlockSuite().SpFreeBlock(again);
   }
   EXPECT_LE(heap.Quarantined(), GuardedHeap::kQuarantineBlocks);
   EXPECT_FALSE(heap.Story(first).empty());
@@ -203,26 +203,26 @@ TEST(GuardedBlocks, PagesOnlyWhereTheBuildHasThem) {
 #ifdef QUASO_SANITIZED
 // Code built with the sanitizer stops at the faulting write, and the report
 // says which block it was.
-void WritePast(void* block, long at) {
+void CheckedWritePast(void* block, long at) {
   static_cast<volatile unsigned char*>(block)[at] = 1;
 }
 
 TEST(GuardedBlocksDeathTest, SanitizerStopsAtTheWriteAndNamesTheBlock) {
   EXPECT_DEATH(
       {
-        RunningHost host;
+        HostInAMessage host;
         host.In("\"AI Menu\"/\"AI Go\"");
-        WritePast(Allocate(8, "globals"), 8);
+        CheckedWritePast(AllocateBlock(8, "globals"), 8);
       },
       "block-overrun: block \"globals\" of 8 bytes \\(made in \"AI "
       "Menu\"/\"AI Go\"\\) overrun: touched at byte 8, 0 past its end, found "
       "by the sanitizer");
   EXPECT_DEATH(
       {
-        RunningHost host;
-        void* block = Allocate(8, "globals");
-        Blocks().SpFreeBlock(block);
-        WritePast(block, 0);
+        HostInAMessage host;
+        void* block = AllocateBlock(8, "globals");
+        BlockSuite().SpFreeBlock(block);
+        CheckedWritePast(block, 0);
       },
       "block-used-after-free: block \"globals\" of 8 bytes \\(made in "
       "\"SP Interface\"/\"Startup\", freed in \"SP Interface\"/\"Startup\"\\) "
