@@ -176,7 +176,6 @@ void* GuardedHeap::Allocate(size_t size, const std::string& name) {
     ASAN_POISON_MEMORY_REGION(b.user + size, b.span - kGuard - size);
   }
   ASAN_UNPOISON_MEMORY_REGION(b.user, size);
-  gone_.erase(Key(b.user));
   void* user = b.user;
   live_[Key(user)] = std::move(b);
   return user;
@@ -185,6 +184,13 @@ void* GuardedHeap::Allocate(size_t size, const std::string& name) {
 bool GuardedHeap::Owns(const void* block) const {
   OneAtATime lock;
   return live_.count(Key(block)) != 0;
+}
+
+bool GuardedHeap::InQuarantine(const void* block) const {
+  OneAtATime lock;
+  for (const Block& b : quarantine_)
+    if (b.user == block) return true;
+  return false;
 }
 
 size_t GuardedHeap::SizeOf(const void* block) const {
@@ -206,8 +212,7 @@ std::string GuardedHeap::Story(const void* block) const {
     return StoryOf(live->second);
   for (const Block& b : quarantine_)
     if (b.user == block) return StoryOf(b);
-  auto gone = gone_.find(Key(block));
-  return gone == gone_.end() ? "" : gone->second.story;
+  return "";
 }
 
 std::string GuardedHeap::Name(const void* block) const {
@@ -216,8 +221,7 @@ std::string GuardedHeap::Name(const void* block) const {
     return live->second.name;
   for (const Block& b : quarantine_)
     if (b.user == block) return b.name;
-  auto gone = gone_.find(Key(block));
-  return gone == gone_.end() ? "" : gone->second.name;
+  return "";
 }
 
 bool GuardedHeap::Spoiled(Block& b, bool freed, const std::string& when,
@@ -264,9 +268,9 @@ GuardedHeap::Freed GuardedHeap::Free(void* block, const char* freer,
   OneAtATime lock;
   auto live = live_.find(Key(block));
   if (live == live_.end()) {
-    for (const Block& b : quarantine_)
-      if (b.user == block) return Freed::kTwice;
-    return gone_.count(Key(block)) ? Freed::kTwice : Freed::kUnknown;
+    // Only while the heap still holds its memory: once let go, the
+    // runtime may hand the address out again, to itself too.
+    return InQuarantine(block) ? Freed::kTwice : Freed::kUnknown;
   }
   Block b = std::move(live->second);
   live_.erase(live);
@@ -306,8 +310,6 @@ void GuardedHeap::Evict(std::vector<Finding>* found) {
 }
 
 void GuardedHeap::Release(Block& b) {
-  if (gone_.size() > 4 * kQuarantineBlocks) gone_.erase(gone_.begin());
-  gone_[Key(b.user)] = {b.name, StoryOf(b)};
   ASAN_UNPOISON_MEMORY_REGION(b.base, b.span);
 #ifdef _WIN32
   if (b.pages) {

@@ -55,17 +55,18 @@ class GuardedHeap {
   // ("malloc(8)").
   void* Allocate(size_t size, const std::string& name);
   enum class Freed { kFreed, kTwice, kUnknown };
-  // Frees a block of this heap's, checking its guards. kTwice: freed before
-  // (found in the quarantine or among those it let go); kUnknown: never
-  // this heap's. `freer` names the call ("SpFreeBlock").
+  // Frees a block of this heap's, checking its guards. kTwice: freed
+  // before, and still in the quarantine; kUnknown: not this heap's (any
+  // more). `freer` names the call ("SpFreeBlock").
   Freed Free(void* block, const char* freer, std::vector<Finding>* found);
   bool Owns(const void* block) const;
+  bool InQuarantine(const void* block) const;
   // A live block's size; 0 for none.
   size_t SizeOf(const void* block) const;
   // `block "globals" of 36 bytes (made in ..., freed in ...)`, for a block
-  // live or freed; empty when the heap never knew it.
+  // live or in the quarantine; empty for any other.
   std::string Story(const void* block) const;
-  // Its name, live or freed; empty when the heap never knew it.
+  // Its name, live or in the quarantine; empty for any other.
   std::string Name(const void* block) const;
 
   // Every live block's guards and every quarantined block's pattern, each
@@ -123,10 +124,4 @@ class GuardedHeap {
   std::map<uintptr_t, Block> live_;
   std::deque<Block> quarantine_;
   size_t quarantinedBytes_ = 0;
-  // Stories of blocks let go of, by address, until it is handed out
-  // again: a later free of it is told apart from a stray pointer.
-  struct Gone {
-    std::string name, story;
-  };
-  std::map<uintptr_t, Gone> gone_;
 };

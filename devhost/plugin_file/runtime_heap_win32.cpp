@@ -65,7 +65,7 @@ void __cdecl GuardedFree(void* block) {
 void* __cdecl GuardedRealloc(void* block, size_t size) {
   if (!block) return Made(size, "realloc");
   GuardedHeap& heap = GuardedHeap::Get();
-  if (!heap.Owns(block) && heap.Story(block).empty())
+  if (!heap.Owns(block) && !heap.InQuarantine(block))
     return Runtime<void*(__cdecl*)(void*, size_t)>("realloc")(block, size);
   size_t had = heap.SizeOf(block);
   void* moved = size ? Made(size, "realloc") : nullptr;
