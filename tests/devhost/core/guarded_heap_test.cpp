@@ -163,7 +163,8 @@ TEST_P(GuardedBlocks, FindTheFaultAndNameTheBlock) {
               facts[0].kind == FindingKind::kBlockFreedTwice);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GuardedBlocks, ::testing::ValuesIn(kMemoryCases),
+INSTANTIATE_TEST_SUITE_P(Cases, GuardedBlocks,
+                         ::testing::ValuesIn(kMemoryCases),
                          [](const auto& info) {
                            return std::string(info.param.name);
                          });
