@@ -2,7 +2,7 @@
 #                      [HANG_TIMEOUT seconds]
 #                      [HOST target-or-path] [PLUGIN_ENV variable]
 #                      [TESTS name...] [SINGLE] [HOSTILE] [JUNIT folder]
-#                      [JSON folder] [HTML folder] [BASELINE file] [JOBS n])
+#                      [JSON folder] [HTML folder] [BASELINE file] [JOBS n] [PAGE_HEAP])
 #
 # Registers a validation of PLUGIN (a target or a path) as CTest tests, one
 # per validator test, named NAME.<test>; with SINGLE, as one test NAME that
@@ -26,6 +26,9 @@
 # findings of a serial run. TIMEOUT is each validator test's time budget
 # (--timeout; default the validator's, which grows with the strictness),
 # HANG_TIMEOUT the limit of one call into the plug-in (--hang-timeout).
+# PAGE_HEAP (a Windows build only; a native one has no pages to guard and
+# stops here) puts each block the plug-in is given against an inaccessible
+# page (--page-heap).
 #
 # quaso_add_session(NAME PLUGIN SCRIPT file [HOST target-or-path]
 #                   [ARGS argument...])
@@ -90,7 +93,7 @@ function(quaso_add_session name plugin)
 endfunction()
 
 function(quaso_add_validation name plugin)
-  cmake_parse_arguments(V "SINGLE;HOSTILE" "STRICTNESS;SEED;TIMEOUT;HANG_TIMEOUT;HOST;PLUGIN_ENV;JUNIT;JSON;HTML;BASELINE;JOBS"
+  cmake_parse_arguments(V "SINGLE;HOSTILE;PAGE_HEAP" "STRICTNESS;SEED;TIMEOUT;HANG_TIMEOUT;HOST;PLUGIN_ENV;JUNIT;JSON;HTML;BASELINE;JOBS"
                         "TESTS" ${ARGN})
   if(V_JUNIT)
     file(MAKE_DIRECTORY ${V_JUNIT})
@@ -120,6 +123,14 @@ function(quaso_add_validation name plugin)
   set(hostile "")
   if(V_HOSTILE)
     set(hostile "--hostile|")
+  endif()
+  if(V_PAGE_HEAP AND NOT WIN32)
+    message(FATAL_ERROR "quaso_add_validation(${name} ${plugin} PAGE_HEAP): "
+      "a native build has no pages to guard (it guards blocks with bytes "
+      "before and after them, and the sanitizer build poisons those); give "
+      "PAGE_HEAP on the Windows build only: if(WIN32)")
+  elseif(V_PAGE_HEAP)
+    string(APPEND hostile "--page-heap|")
   endif()
   if(V_BASELINE)
     get_filename_component(baseline "${V_BASELINE}" ABSOLUTE

@@ -28,6 +28,14 @@ const char* FindingKindName(FindingKind kind) {
       return "access-reference-unknown";
     case FindingKind::kDialogOutlivedLibrary:
       return "dialog-outlived-library";
+    case FindingKind::kBlockOverrun:
+      return "block-overrun";
+    case FindingKind::kBlockUnderrun:
+      return "block-underrun";
+    case FindingKind::kBlockUsedAfterFree:
+      return "block-used-after-free";
+    case FindingKind::kExceptionHidden:
+      return "exception-hidden";
     case FindingKind::kSuiteNotServed:
       return "suite-not-served";
     case FindingKind::kSuiteHeld:
@@ -78,6 +86,18 @@ bool IsOverRelease(FindingKind kind) {
     case FindingKind::kBlockUnknown:
     case FindingKind::kAccessRefReleasedTwice:
     case FindingKind::kAccessRefUnknown:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsMemoryFault(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::kBlockOverrun:
+    case FindingKind::kBlockUnderrun:
+    case FindingKind::kBlockUsedAfterFree:
+    case FindingKind::kExceptionHidden:
       return true;
     default:
       return false;

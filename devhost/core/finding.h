@@ -27,6 +27,15 @@ enum class FindingKind {
   // subject: the dialog's name; it lived on, with procedures of the
   // plug-in's, while the host unloaded the library (no reference held)
   kDialogOutlivedLibrary,
+  // Memory the host handed out, spoiled (devhost/core/guarded_heap.h):
+  // subject the block's name, "globals", or its allocator's call,
+  // "malloc(8)".
+  kBlockOverrun,        // written past its end
+  kBlockUnderrun,       // written before its start
+  kBlockUsedAfterFree,  // touched after it was freed
+  // subject: the message, `"AI Menu", "AI Go"`: an access violation in the
+  // plug-in's code that its own handler swallowed (Windows).
+  kExceptionHidden,
   // Balance, found when a run has ended.
   kSuiteHeld,       // subject: the suite acquired more than released
   kBlockNotFreed,   // subject: the block's name
@@ -52,6 +61,9 @@ bool IsImbalance(FindingKind kind);
 // Something given back that was not the plug-in's to give: the ledgers'
 // other side, which a check of balance takes in with what was kept.
 bool IsOverRelease(FindingKind kind);
+// Memory spoiled or a crash hidden: no failure the host injected excuses
+// it, and a correct plug-in never does it.
+bool IsMemoryFault(FindingKind kind);
 
 struct Finding {
   FindingKind kind = FindingKind::kProblem;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "devhost/core/guarded_heap.h"
 #include "devhost/core/suites/registry.h"
 #include "devhost/core/suites/tables.h"
 
@@ -25,7 +26,11 @@ DevHost::DevHost() : previous_(current_) {
 }
 
 DevHost::~DevHost() {
-  for (auto& [block, record] : blocks_) free(block);
+  // Into the quarantine like any other: what the plug-in does with them
+  // after its host went is its own (and was judged as not freed).
+  std::vector<Finding> ignored;
+  for (auto& [block, record] : blocks_)
+    GuardedHeap::Get().Free(block, "the host", &ignored);
   current_ = previous_;
   gRenderArguments = !previous_ || previous_->tracing_;
 }
@@ -176,10 +181,11 @@ void DevHost::OfferSuite(const std::string& name, int32_t version,
 
 HostError DevHost::AllocateBlock(int32_t size, const char* name, void** out) {
   if (size < 0 || !out) return kHostErrBadParameter;
-  void* block = malloc(size > 0 ? static_cast<size_t>(size) : 1);
+  std::string named = name ? name : "";
+  void* block = GuardedHeap::Get().Allocate(static_cast<size_t>(size), named);
   if (!block) return kHostErrOutOfMemory;
   memset(block, blockFill_, static_cast<size_t>(size));
-  blocks_[block] = {size, name ? name : ""};
+  blocks_[block] = {size, named};
   freedBlocks_.erase(block);
   *out = block;
   return 0;
@@ -196,11 +202,13 @@ HostError DevHost::FreeBlock(void* block) {
   if (found == blocks_.end()) {
     auto freed = freedBlocks_.find(block);
     if (freed != freedBlocks_.end())
-      Complain({FindingKind::kBlockFreedTwice, freed->second,
-                "SpFreeBlock given block \"" + freed->second + "\" (" +
+      Complain({FindingKind::kBlockFreedTwice, freed->second.name,
+                "SpFreeBlock given block \"" + freed->second.name + "\" (" +
                     RenderArg(block) +
                     "), which was freed already (answered kHostErrNotFound): "
-                    "free a block once, and forget its address then"});
+                    "free a block once, and forget its address then; " +
+                    freed->second.story + ", freed again in " +
+                    GuardedHeap::Get().Message()});
     else
       Complain({FindingKind::kBlockUnknown, "SpFreeBlock",
                 "SpFreeBlock given " + RenderArg(block) +
@@ -208,12 +216,21 @@ HostError DevHost::FreeBlock(void* block) {
                     "kHostErrNotFound)"});
     return kHostErrNotFound;
   }
+  GuardedHeap& heap = GuardedHeap::Get();
+  std::vector<Finding> spoiled;
+  heap.Free(block, "SpFreeBlock", &spoiled);
+  for (Finding& f : spoiled) Complain(std::move(f));
   // Kept by address until the address is handed out again: a second free
-  // is told from a stray pointer by the name it had.
-  freedBlocks_[block] = found->second.name;
-  free(block);
+  // is told from a stray pointer by the name it had, and its story.
+  freedBlocks_[block] = {found->second.name, heap.Story(block)};
   blocks_.erase(found);
   return 0;
+}
+
+void DevHost::CheckMemory(const std::string& when) {
+  std::vector<Finding> spoiled;
+  GuardedHeap::Get().Check(when, &spoiled);
+  for (Finding& f : spoiled) Complain(std::move(f));
 }
 
 HostError DevHost::AcquirePlugin(HostPluginRef plugin, HostAccessRef* out) {

@@ -40,6 +40,10 @@ class DevHost {
     return *current_;
   }
 
+  // The current host, or null when none is alive: for code the plug-in
+  // runs outside any host's life (its runtime's calls at unload).
+  static DevHost* Alive() { return current_; }
+
   // --- Faults -------------------------------------------------------------
   // Makes the `nth` call (from 1) of `operation`, counted from now, answer
   // `code` without effect; nth 0 makes every call fail. For an operation
@@ -166,6 +170,9 @@ class DevHost {
   size_t LiveBlocks() const { return blocks_.size(); }
   // The live block named `name`, or null.
   void* FindBlock(const std::string& name) const;
+  // Every block's guards, and the freed ones' pattern, checked now (`when`
+  // says where: after a message); what is spoiled is complained of.
+  void CheckMemory(const std::string& when);
 
   // --- Access references ------------------------------------------------
   // The library stays loaded while any reference is held.
@@ -252,8 +259,13 @@ class DevHost {
   std::map<std::string, Offer, std::less<>> offers_;
   std::map<std::string, int, std::less<>> holds_;
   std::map<void*, Block> blocks_;
-  // Names of freed blocks by address, until the address comes back.
-  std::map<void*, std::string> freedBlocks_;
+  // Freed blocks by address, until the address comes back: the name, and
+  // its story (how big, the messages that made and freed it).
+  struct FreedBlock {
+    std::string name;
+    std::string story;
+  };
+  std::map<void*, FreedBlock> freedBlocks_;
   std::set<uintptr_t> accessRefs_;
   static constexpr uintptr_t kFirstAccessRef = 0x1000;
   uintptr_t nextAccessRef_ = kFirstAccessRef;

@@ -82,6 +82,7 @@ bool PluginLibrary::Load(const std::string& path) {
     Unload();
     return false;
   }
+  WatchFaults(module);
   const unsigned char* list = nullptr;
   size_t size = 0;
   std::string why;

@@ -17,7 +17,24 @@
 // objects (the native build).
 std::unique_ptr<SystemObjects> NewObjectLedger();
 
+// An access violation in the plug-in's code since the last call, that no
+// crash followed: its handler swallowed it. `what`: where, and what it
+// touched. Always false where such faults are not watched (natively).
+bool TakeHiddenException(std::string* what);
+
 #ifdef _WIN32
+// An import the host sends through a wrapper of its own.
+struct WatchedImport {
+  const char* library;
+  const char* name;
+  void* wrapper;
+};
+// The C runtime's heap, sent to the guarded heap (runtime_heap_win32.cpp).
+const WatchedImport* RuntimeHeapImports(size_t* count);
+// Faults in `module`'s code are watched from now on: a page-guarded
+// block's are reported and let go on, others noted until taken
+// (memory_watch_win32.cpp).
+void WatchFaults(void* module);
 // Sends `module`'s imported calls that make or release such objects through
 // the counting wrappers, which count into the newest ledger still alive.
 // False with *why when its import table cannot be written.

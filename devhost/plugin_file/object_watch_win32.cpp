@@ -336,11 +336,7 @@ BOOL WINAPI CountedUnhookWindowsHookEx(HHOOK hook) {
   return done;
 }
 
-struct Watched {
-  const char* library;
-  const char* name;
-  void* wrapper;
-};
+using Watched = WatchedImport;
 
 #define WATCH(library, name) \
   { library, #name, reinterpret_cast<void*>(Counted##name) }
@@ -388,18 +384,27 @@ const Watched kWatched[] = {
 };
 constexpr size_t kWatchedCount = sizeof kWatched / sizeof kWatched[0];
 
+// Every watched import: the objects' calls, then the runtime's heap.
+std::vector<Watched> AllWatched() {
+  std::vector<Watched> all(kWatched, kWatched + kWatchedCount);
+  size_t count = 0;
+  const Watched* heap = RuntimeHeapImports(&count);
+  all.insert(all.end(), heap, heap + count);
+  return all;
+}
+
 // Where the loader binds each watched import: the address GetProcAddress
-// gives, forwarders followed as the loader follows them.
-const void* const* RealAddresses() {
-  static const void* real[kWatchedCount] = {};
-  static bool found = false;
-  if (!found) {
-    for (size_t i = 0; i < kWatchedCount; ++i)
-      if (HMODULE library = GetModuleHandleA(kWatched[i].library))
-        real[i] = reinterpret_cast<const void*>(
-            GetProcAddress(library, kWatched[i].name));
-    found = true;
-  }
+// gives, forwarders followed as the loader follows them. A library the
+// host has not loaded (a runtime the plug-in brings) is looked up when the
+// plug-in's load has brought it.
+const std::vector<const void*>& RealAddresses(const std::vector<Watched>& all) {
+  static std::vector<const void*> real;
+  real.resize(all.size());
+  for (size_t i = 0; i < all.size(); ++i)
+    if (!real[i])
+      if (HMODULE library = GetModuleHandleA(all[i].library))
+        real[i] =
+            reinterpret_cast<const void*>(GetProcAddress(library, all[i].name));
   return real;
 }
 
@@ -420,7 +425,8 @@ bool WatchImports(void* module, std::string* why) {
   const IMAGE_DATA_DIRECTORY& imports =
       nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
   if (imports.VirtualAddress == 0) return true;
-  const void* const* real = RealAddresses();
+  static const std::vector<Watched> all = AllWatched();
+  const std::vector<const void*>& real = RealAddresses(all);
   // By address, not name: a library bound by ordinal or through another
   // DLL's forwarder still lands on the same function.
   for (auto* library = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(
@@ -428,16 +434,16 @@ bool WatchImports(void* module, std::string* why) {
        library->Name != 0; ++library) {
     for (auto* slot = reinterpret_cast<void**>(base + library->FirstThunk);
          *slot; ++slot) {
-      for (size_t i = 0; i < kWatchedCount; ++i) {
+      for (size_t i = 0; i < all.size(); ++i) {
         if (!real[i] || *slot != real[i]) continue;
         DWORD was = 0;
         if (!VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &was)) {
           *why = std::string("cannot watch the plug-in's calls of ") +
-                 kWatched[i].name + ": its import table cannot be written (" +
+                 all[i].name + ": its import table cannot be written (" +
                  "error " + std::to_string(GetLastError()) + ")";
           return false;
         }
-        *slot = kWatched[i].wrapper;
+        *slot = all[i].wrapper;
         VirtualProtect(slot, sizeof *slot, was, &was);
       }
     }

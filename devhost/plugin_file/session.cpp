@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "devhost/core/guarded_heap.h"
 #include "devhost/formats/file_path.h"
 #include "devhost/plugin_file/object_watch.h"
 #include "devhost/plugin_file/plugin_templates.h"
@@ -75,6 +76,10 @@ HostError PluginSession::Send(const char* caller, const char* selector,
   size_t index =
       host_.Begin("", library_.properties().entryPoint.c_str(),
                   RenderArgs(caller, selector), &faulted, &ignored, true);
+  GuardedHeap& heap = GuardedHeap::Get();
+  std::string label = std::string("\"") + caller + "\"/\"" + selector + "\"";
+  std::string outer = heap.label();
+  heap.set_message(label);
   HostError result;
   {
     DevHost::PluginCode running(host_);
@@ -82,6 +87,19 @@ HostError PluginSession::Send(const char* caller, const char* selector,
   }
   host_.End(index, RenderCode(result), false);
   globals_ = message_.globals;
+  // Found at the message that did it, or the first after.
+  host_.CheckMemory("after " + label + " returned");
+  std::string hidden;
+  if (TakeHiddenException(&hidden))
+    host_.Complain({FindingKind::kExceptionHidden,
+                    std::string("\"") + caller + "\", \"" + selector + "\"",
+                    "an access violation in the plug-in's code (" + hidden +
+                        ") was swallowed by its own handler in " + label +
+                        ", which then answered " + RenderCode(result) +
+                        ": a plug-in that catches its own crashes hides "
+                        "them from every host; let it crash, or check the "
+                        "pointer first"});
+  heap.set_message(outer);
   return result;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "devhost/core/guarded_heap.h"
 #include "devhost/core/host.h"
 #include "devhost/formats/templates_file.h"
 #include "devhost/plugin_file/plugin_check.h"
@@ -42,6 +43,7 @@ struct Options {
   bool liveTrace = false;
   bool cycleLibrary = false;
   bool skipWindowSteps = false;
+  bool pageHeap = false;
   bool watch = false;
   bool keepPreferences = true;
   std::string path;
@@ -107,6 +109,11 @@ void Define(CLI::App& app, Options* o, std::vector<std::string>* lists,
   app.add_flag("--unload-between", o->cycleLibrary,
                "unload and load the library again between steps while it "
                "holds no access reference");
+  app.add_flag("--page-heap", o->pageHeap,
+               "Windows build: each block the plug-in is given ends against "
+               "an inaccessible page and freed ones are made inaccessible, "
+               "so a write past its end or after its free is stopped where "
+               "it happens");
   app.add_flag("--skip-window-steps", o->skipWindowSteps,
                "on a build without windows (native), count the steps that "
                "need them (snapshot) as skipped instead of failed");
@@ -179,6 +186,10 @@ int ParseOptions(int argc, char** argv, Options* o) {
   if (plugins.empty()) {
     std::cerr << "quaso-devhost: no plug-in given; pass the path of the "
                  "plug-in (.aip, or the native .so)\n";
+    return kExitUsage;
+  }
+  if (o->pageHeap && !GuardedHeap::Get().set_pages(true)) {
+    std::cerr << "quaso-devhost: " << GuardedHeap::kPagesUnavailable << "\n";
     return kExitUsage;
   }
 #ifdef _WIN32

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <map>
 
+#include "devhost/core/guarded_heap.h"
+
 namespace {
 
 // What each option's value must be, for the messages; CLI11 takes every
@@ -118,6 +120,11 @@ void Define(CLI::App& app, ValidateOptions* out, Texts* texts) {
                "besides what a host that follows the interface may do, what "
                "only a hostile host does; each finding says which (also "
                "from strictness 9; --list prints the table)");
+  app.add_flag("--page-heap", out->pageHeap,
+               "Windows build: each block the plug-in is given (its "
+               "runtime's malloc too) ends against an inaccessible page and "
+               "freed ones are made inaccessible, so an overrun or a use "
+               "after free is stopped at the faulting instruction");
   app.add_option("--reproducers", out->reproducers,
                  "write each failing session as a session script into DIR")
       ->type_name("DIR");
@@ -282,6 +289,10 @@ bool CheckTogether(const Texts& texts, ValidateOptions* out,
     return false;
   }
   if (out->strictness >= 9) out->hostile = true;
+  if (out->pageHeap && !GuardedHeap::PagesAvailable()) {
+    *error = GuardedHeap::kPagesUnavailable;
+    return false;
+  }
   if (texts.positionals.size() > 1) {
     *error = "more than one plug-in given (\"" + texts.positionals[0] +
              "\", \"" + texts.positionals[1] + "\"); validate one at a time";

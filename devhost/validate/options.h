@@ -39,6 +39,8 @@ struct ValidateOptions {
   // --hostile (or --strictness 9 and above): hostile host actions besides
   // the legal ones (devhost/validate/session/host_actions.h)
   bool hostile = false;
+  // --page-heap: blocks against inaccessible pages (Windows build)
+  bool pageHeap = false;
   std::string reproducers;    // --reproducers DIR: failing sessions as scripts
   bool shrink = false;        // --shrink: each reproducer cut to its core
   int jobs = 1;               // -j N: tests run side by side

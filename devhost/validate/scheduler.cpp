@@ -182,6 +182,7 @@ class Scheduler {
                                       : options_.sessionName);
     }
     if (options_.hostile) args.push_back("--hostile");
+    if (options_.pageHeap) args.push_back("--page-heap");
     if (!options_.reproducers.empty()) {
       args.push_back("--reproducers");
       args.push_back(options_.reproducers);

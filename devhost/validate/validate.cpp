@@ -11,6 +11,7 @@
 #include <map>
 #include <system_error>
 
+#include "devhost/core/guarded_heap.h"
 #include "devhost/formats/file_path.h"
 #include "devhost/validate/child.h"
 #include "devhost/validate/children/process.h"
@@ -246,6 +247,8 @@ int RunValidate(int argc, char** argv) {
     std::cout << ValidateUsage();
     return 0;
   }
+  // Every block a host of this process hands out; --in-process too.
+  GuardedHeap::Get().set_pages(options.pageHeap);
   if (!options.child.empty() || !options.childJobs.empty())
     return RunChild(options);
   if (options.list) {

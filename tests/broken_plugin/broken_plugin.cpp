@@ -29,7 +29,15 @@
 //   access reference could not be taken gives back the one it never got; a
 //   check mark that could not be set gives back the palette's reference,
 //   which shut-down gives back again; About, when its context cannot be
-//   pushed, frees its text block twice.
+//   pushed, frees its text block twice;
+// - memory (random messages, after an odd count): About writes a byte past
+//   its globals block, and shut-down writes its count into the block after
+//   freeing it, then frees it again; on Windows About also writes past an
+//   8-byte buffer of the C runtime's malloc, and touches a page it has not
+//   committed, its own handler committing it and hiding the fault. Built
+//   without the sanitizer's checks, as a plug-in nobody here built is.
+#include <stdlib.h>
+
 #include "host/message.h"
 #include "host/names.h"
 #include "host/suites.h"
@@ -137,6 +145,61 @@ HostError Startup(HostMessage* message) {
   return 0;
 }
 
+#if defined(__clang__) || defined(__GNUC__)
+#define UNCHECKED __attribute__((no_sanitize("address"), noinline))
+#else
+#define UNCHECKED
+#endif
+
+// fault: the count written into the block after it was freed, and the
+// block freed again
+UNCHECKED void SpoilFreed(Globals* globals) {
+  *reinterpret_cast<volatile int32_t*>(&globals->chosen) = 0;
+  sBlocks->SpFreeBlock(globals);
+}
+
+// fault: one byte past the end of the globals block
+UNCHECKED void WritePastGlobals() {
+  reinterpret_cast<volatile unsigned char*>(gGlobals)[sizeof(Globals)] = 1;
+}
+
+#if defined(_WIN32)
+// fault: one byte past an 8-byte buffer of the C runtime's
+UNCHECKED void WritePastMalloc() {
+  auto* buffer = static_cast<volatile char*>(malloc(8));
+  if (!buffer) return;
+  volatile size_t past = 8;  // hidden from the compiler's bounds warning
+  buffer[past] = 0;
+  free(const_cast<char*>(buffer));
+}
+
+// A page reserved and committed only when touched, by a handler of its
+// own: the access violation never reaches the host.
+void* gLazyPage = nullptr;
+LONG CALLBACK CommitOnTouch(EXCEPTION_POINTERS* info) {
+  const EXCEPTION_RECORD* r = info->ExceptionRecord;
+  // Wine may say illegal instruction, without the address, for an access
+  // violation: any fault while the page waits is taken for the page's.
+  if ((r->ExceptionCode != EXCEPTION_ACCESS_VIOLATION &&
+       r->ExceptionCode != EXCEPTION_ILLEGAL_INSTRUCTION) ||
+      !gLazyPage)
+    return EXCEPTION_CONTINUE_SEARCH;
+  VirtualAlloc(gLazyPage, 4096, MEM_COMMIT, PAGE_READWRITE);
+  return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+// fault: an access violation swallowed by its own handler
+UNCHECKED void TouchLazyPage() {
+  gLazyPage = VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_NOACCESS);
+  if (!gLazyPage) return;
+  void* handler = AddVectoredExceptionHandler(0, CommitOnTouch);
+  *static_cast<volatile char*>(gLazyPage) = 1;
+  RemoveVectoredExceptionHandler(handler);
+  VirtualFree(gLazyPage, 0, MEM_RELEASE);
+  gLazyPage = nullptr;
+}
+#endif
+
 HostError Shutdown(HostMessage* message) {
   message->globals = nullptr;
   if (!gGlobals) return 0;
@@ -157,6 +220,7 @@ HostError Shutdown(HostMessage* message) {
   }
   sBlocks->SpFreeBlock(gGlobals);
   gGlobals = nullptr;
+  if (odd) SpoilFreed(globals);
   return 0;
 }
 
@@ -191,6 +255,13 @@ HostError About(HostMessage* message) {
     // fault: an odd count leaves the context pushed
     if (!gGlobals || gGlobals->chosen % 2 == 0)
       sContext->AiPopAppContext(context);
+    if (gGlobals && gGlobals->chosen % 2 != 0) {
+      WritePastGlobals();
+#if defined(_WIN32)
+      WritePastMalloc();
+      TouchLazyPage();
+#endif
+    }
   }
   sBlocks->SpFreeBlock(block);
   return 0;

@@ -211,10 +211,21 @@ set(wanted_facts
   "fault_sweep/block-unknown/SpFreeBlock"
   "fault_sweep/access-reference-released-twice/SpReleasePlugin"
   "fault_sweep/access-reference-unknown/SpReleasePlugin")
+# Memory: a byte past the globals block, the block written after its free
+# and freed again, each named (found after the message that did it, as the
+# block is guarded on both builds); on Windows a byte past the C runtime's
+# 8-byte malloc buffer and the access violation the plug-in's own handler
+# swallowed.
+list(APPEND wanted_facts
+  "random_messages/block-overrun/globals"
+  "random_messages/block-used-after-free/globals"
+  "random_messages/block-freed-twice/globals")
 if(EMULATOR)
   list(APPEND wanted_facts
     "random_messages/window-left-open/Static \"Broken Leftover\""
-    "random_messages/gdi-object-left/brush")
+    "random_messages/gdi-object-left/brush"
+    "random_messages/block-overrun/malloc(8)"
+    "random_messages/exception-hidden/\"SP Interface\", \"About\"")
 endif()
 file(READ ${broken_report} json)
 string(JSON count LENGTH "${json}" tests)
@@ -477,7 +488,14 @@ foreach(report ${our_reports})
     endif()
   endforeach()
 endforeach()
-validate(${ours} ${WORK}/our-hostile-validation.json TRUE ${options} --hostile)
+# On Windows with every block against an inaccessible page: our plug-in
+# touches none past its end or after its free.
+set(pages "")
+if(EMULATOR)
+  set(pages --page-heap)
+endif()
+validate(${ours} ${WORK}/our-hostile-validation.json TRUE ${options} --hostile
+         ${pages})
 check_children(${WORK}/our-hostile-validation.json)
 # As many sessions as a plug-in that never hangs: all of them ran.
 if(NOT hang_sessions EQUAL our_sessions)

@@ -6,15 +6,17 @@
 # the palette's access reference fails the default run's sweep, legally:
 # the host unloads the library under the open palette.
 #   HOST, EMULATOR ("|"-joined), PLUGIN, REOPENS, IGNORES, OPTIONS
-#   ("|"-joined), WORK
+#   ("|"-joined), PAGES (--page-heap on the Windows build), WORK
 cmake_minimum_required(VERSION 3.25)
 string(REPLACE "|" ";" emulator "${EMULATOR}")
 string(REPLACE "|" ";" options "${OPTIONS}")
 
 set(legal ${WORK}/trusting-legal.json)
 set(hostile ${WORK}/trusting-hostile.json)
-execute_process(COMMAND ${emulator} ${HOST} validate ${options} --json ${legal}
-                        ${PLUGIN} RESULT_VARIABLE result)
+# On Windows with every block against an inaccessible page (PAGES): it
+# touches none past its end or after its free.
+execute_process(COMMAND ${emulator} ${HOST} validate ${options} ${PAGES}
+                        --json ${legal} ${PLUGIN} RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the default run failed the trusting plug-in (exit "
                       "${result}): a false alarm, or a legal host action it "

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "devhost/core/guarded_heap.h"
 #include "devhost/core/host.h"
 
 #ifndef _WIN32
@@ -22,6 +23,8 @@ namespace {
 // The files of the writers alive (a child has its own and its job's).
 constexpr int kOpenFiles = 4;
 std::atomic<FILE*> gOpenFiles[kOpenFiles];
+// The writer whose session runs now, for a report that ends the child.
+ProgressWriter* gInSession = nullptr;
 
 // The lines of host calls and messages come by the hundred a session; the
 // validator reads them only after the child's session or its end.
@@ -85,6 +88,7 @@ ProgressWriter::ProgressWriter(const std::string& file) {
 }
 
 ProgressWriter::~ProgressWriter() {
+  if (gInSession == this) gInSession = nullptr;
   if (!file_) return;
   for (std::atomic<FILE*>& slot : gOpenFiles) {
     FILE* mine = file_;
@@ -108,6 +112,7 @@ void ProgressWriter::Write(char kind, const std::string& line) {
 void ProgressWriter::SessionStart(long number, const std::string& name,
                                   const std::string& description) {
   Line('S', std::to_string(number) + " " + name + " " + description);
+  gInSession = this;
 }
 
 void ProgressWriter::Step(const std::string& what) { Line('T', what); }
@@ -299,7 +304,17 @@ void OnFatalSignal(int number, siginfo_t* info, void*) {
 }  // namespace
 #endif
 
+namespace {
+// The sanitizer stopped the plug-in at a guarded block: the block it
+// names is the session's breach, written before the child ends.
+void BreachAtTheReport(const ::Finding& found) {
+  if (gInSession) gInSession->Breach(found.text, found, false);
+  FlushProgress();
+}
+}  // namespace
+
 void FlushProgressOnCrash() {
+  GuardedHeap::onSanitizerReport = BreachAtTheReport;
 #ifndef _WIN32
   for (int number : kFatalSignals) {
     struct sigaction action = {};

@@ -16,6 +16,7 @@ std::string RerunCommand(const ValidateOptions& options,
       "--seed",       std::to_string(options.seed),
       "--strictness", std::to_string(options.strictness)};
   if (options.hostile) args.push_back("--hostile");
+  if (options.pageHeap) args.push_back("--page-heap");
   // A hang found with a shorter limit than the default is met again only
   // with that limit.
   if (options.hangSeconds != kHangSeconds) {
@@ -34,9 +35,12 @@ std::string RerunCommand(const ValidateOptions& options,
 
 std::string ReplayCommand(const ValidateOptions& options,
                           const std::string& reproducer) {
-  return ShellCommand({SelfPath(), "--no-preferences", "--script",
-                       AbsoluteFileName(reproducer),
-                       AbsoluteFileName(options.plugin)});
+  std::vector<std::string> args = {SelfPath(), "--no-preferences"};
+  // A fault stopped where it happened is met so again.
+  if (options.pageHeap) args.push_back("--page-heap");
+  args.insert(args.end(), {"--script", AbsoluteFileName(reproducer),
+                           AbsoluteFileName(options.plugin)});
+  return ShellCommand(args);
 }
 
 std::string ReproducerPath(const std::string& dir, const std::string& session) {

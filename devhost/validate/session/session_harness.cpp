@@ -36,7 +36,9 @@ bool GivesBack(const std::string& operation) {
 // left the thing held, so giving it back again is right.
 bool Breach(const Finding& violation, bool faulted) {
   if (violation.kind == FindingKind::kNullItem) return false;
-  if (!faulted || IsOverRelease(violation.kind)) return true;
+  if (!faulted || IsOverRelease(violation.kind) ||
+      IsMemoryFault(violation.kind))
+    return true;
   return violation.kind == FindingKind::kSuiteNotHeld ||
          violation.kind == FindingKind::kReservedSlot ||
          violation.kind == FindingKind::kDialogOutlivedLibrary ||

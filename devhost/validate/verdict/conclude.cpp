@@ -93,11 +93,22 @@ void AddStop(TestResult* result, const ChildRun& run, double hangSeconds) {
                         : "ended by " + How(run.outcome) + " " + in;
   stop.words = (stop.hostile ? "hostile: " : "") + stop.kind + ": " + stop.text;
   AddId(result, stop.kind, stop.subject);
-  for (const ReportedFinding& f : result->findings)
-    if (f.kind == stop.kind && f.subject == stop.subject &&
-        f.hostile == stop.hostile)
-      return;
-  result->findings.push_back(stop);
+  // What the session said as it ended: the block a sanitizer stopped at.
+  std::vector<ReportedFinding> found = {stop};
+  if (!report.outcomes.empty() && !report.outcomes.back().ended)
+    for (ReportedFinding b : report.outcomes.back().breaches) {
+      b.hostile = stop.hostile;
+      b.session = report.lastName;
+      AddId(result, b.kind, b.subject);
+      found.push_back(b);
+    }
+  for (const ReportedFinding& add : found)
+    if (std::none_of(result->findings.begin(), result->findings.end(),
+                     [&](const ReportedFinding& f) {
+                       return f.kind == add.kind && f.subject == add.subject &&
+                              f.hostile == add.hostile;
+                     }))
+      result->findings.push_back(add);
 }
 
 // Running out of the budget is no finding: it says where the test was
@@ -239,6 +250,9 @@ void FirstStop(const Gathered& g,
   } else {
     result->status = TestStatus::kCrashed;
     result->reason = "ended by " + How(first.outcome) + " " + Where(report);
+    if (!report.outcomes.empty() && !report.outcomes.back().ended)
+      for (const ReportedFinding& b : report.outcomes.back().breaches)
+        result->reason += "; " + b.words;
   }
   if (!report.lastHostile.empty())
     result->reason += " after " + report.lastHostile;

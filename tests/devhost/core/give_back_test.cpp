@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "devhost/core/guarded_heap.h"
 #include "devhost/core/host.h"
 #include "devhost/core/suites/tables.h"
 #include "host/names.h"
@@ -208,6 +209,13 @@ TEST(GiveBackOfABlock, NamesTheLastBlockAtTheAddress) {
   void* first = nullptr;
   ASSERT_EQ(Blocks().SpAllocateBlock(8, "first", &first), 0);
   ASSERT_EQ(Blocks().SpFreeBlock(first), 0);
+  // The host's quarantine holds the address back until as many blocks
+  // again were freed after it.
+  for (size_t i = 0; i < GuardedHeap::kQuarantineBlocks; ++i) {
+    void* filler = nullptr;
+    ASSERT_EQ(Blocks().SpAllocateBlock(100, "filler", &filler), 0);
+    ASSERT_EQ(Blocks().SpFreeBlock(filler), 0);
+  }
   // The allocator hands the address out again soon; the blocks before that
   // stay live so that it cannot hand out the same other one twice.
   void* again = nullptr;

@@ -215,4 +215,26 @@ TEST(Conclude, ACrashInASessionRunForLaterOnesIsNotACrashOfItsOwn) {
   EXPECT_EQ(r.sessions, 3);  // 1, 3 and 5
 }
 
+// A sanitizer stopped the plug-in at a guarded block: the breach the child
+// wrote as it ended names the block in the crash's reason, the findings
+// and the ids.
+TEST(Conclude, ACrashKeepsTheBlockItsSessionNamedAsItEnded) {
+  SessionOutcome stopped = Unended(2);
+  stopped.breaches.push_back({"block \"globals\" of 8 bytes overrun",
+                              "block-overrun", "globals",
+                              "block \"globals\" of 8 bytes overrun", false});
+  ChildRun crashed = Child({Ended(1), stopped}, ChildOutcome::kKilledBySignal);
+  crashed.report.lastMessage = "PluginMain(\"SP Interface\", \"About\")";
+  TestResult r = Conclude({{crashed}});
+  EXPECT_EQ(r.status, TestStatus::kCrashed);
+  EXPECT_NE(r.reason.find("; block \"globals\" of 8 bytes overrun"),
+            std::string::npos)
+      << r.reason;
+  EXPECT_TRUE(Has(r.ids, "fault_sweep/block-overrun/globals"));
+  EXPECT_TRUE(Has(r.ids, "fault_sweep/crash/\"SP Interface\", \"About\""));
+  ASSERT_EQ(r.findings.size(), 2u);
+  EXPECT_EQ(r.findings[1].kind, "block-overrun");
+  EXPECT_EQ(r.findings[1].session, Name(2));
+}
+
 }  // namespace

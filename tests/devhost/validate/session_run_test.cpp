@@ -124,4 +124,30 @@ TEST(SessionRun, GivingBackWhatIsNotHeldIsABreachAfterAnInjectedFailure) {
                                       "block-unknown SpFreeBlock"}));
 }
 
+// A block spoiled in a session that failed a call on purpose stays a
+// breach: no failure the host injects makes a plug-in write past a block's
+// end.
+TEST(SessionRun, MemorySpoiledIsABreachAfterAnInjectedFailure) {
+  DevHost host;
+  const void* table = nullptr;
+  ASSERT_EQ(host.basicSuite()->SpAcquireSuite(kSpBlocksSuite,
+                                              kSpBlocksSuiteVersion, &table),
+            0);
+  void* block = nullptr;
+  ASSERT_EQ(kDevHostBlocksSuite.SpAllocateBlock(8, "globals", &block), 0);
+  host.FailCall("SpAllocateBlock", 1, kHostErrOutOfMemory);
+  void* refused = nullptr;
+  EXPECT_NE(kDevHostBlocksSuite.SpAllocateBlock(8, "more", &refused), 0);
+  host.Complain({FindingKind::kBlockOverrun, "globals", "overrun"});
+  host.Complain(
+      {FindingKind::kExceptionHidden, "\"SP Interface\", \"About\"", "hidden"});
+  std::vector<std::string> facts;
+  for (const Finding& f : DisciplineFindings(host))
+    facts.push_back(std::string(FindingKindName(f.kind)) + " " + f.subject);
+  EXPECT_EQ(facts, (std::vector<std::string>{
+                       "block-overrun globals",
+                       "exception-hidden \"SP Interface\", \"About\""}));
+  kDevHostBlocksSuite.SpFreeBlock(block);
+}
+
 }  // namespace
