@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "devhost/core/guarded_heap.h"
 #include "devhost/core/host.h"
@@ -206,22 +207,29 @@ TEST(GiveBackOfABlock, NamesTheLastBlockAtTheAddress) {
                   "Windows build's run of this program sees them again";
 #endif
   HoldingHost host;
-  void* first = nullptr;
-  ASSERT_EQ(Blocks().SpAllocateBlock(8, "first", &first), 0);
-  ASSERT_EQ(Blocks().SpFreeBlock(first), 0);
-  // The host's quarantine holds the address back until as many blocks
-  // again were freed after it.
-  for (size_t i = 0; i < GuardedHeap::kQuarantineBlocks; ++i) {
-    void* filler = nullptr;
-    ASSERT_EQ(Blocks().SpAllocateBlock(100, "filler", &filler), 0);
-    ASSERT_EQ(Blocks().SpFreeBlock(filler), 0);
+  // Blocks named "first" freed until many have left the quarantine, which
+  // lets the oldest go once as many again were freed after them.
+  std::set<void*> freed;
+  for (size_t i = 0; i < 4 * GuardedHeap::kQuarantineBlocks; ++i) {
+    void* block = nullptr;
+    ASSERT_EQ(Blocks().SpAllocateBlock(8, "first", &block), 0);
+    ASSERT_EQ(Blocks().SpFreeBlock(block), 0);
+    freed.insert(block);
   }
-  // The allocator hands the address out again soon; the blocks before that
-  // stay live so that it cannot hand out the same other one twice.
+  // The C runtime hands one of those addresses out again, mostly at once
+  // (the host's own bookkeeping may take a few); the blocks before that
+  // stay live so that it cannot hand out the same other one twice. Its
+  // heap's order is its own: on some states of it no address comes back
+  // for tens of thousands of blocks, and then there is nothing to see.
   void* again = nullptr;
-  for (int i = 0; i < 100 && again != first; ++i)
+  auto letGo = [&](void* p) {
+    return freed.count(p) && !GuardedHeap::Get().InQuarantine(p);
+  };
+  for (int i = 0; i < 100000 && !letGo(again); ++i)
     ASSERT_EQ(Blocks().SpAllocateBlock(8, "second", &again), 0);
-  ASSERT_EQ(again, first) << "the allocator never reused the address";
+  if (!letGo(again))
+    GTEST_SKIP() << "the C runtime handed no freed address out again in "
+                    "100000 blocks";
   EXPECT_EQ(Blocks().SpFreeBlock(again), 0);
   EXPECT_TRUE(host.ViolationFacts().empty());
   EXPECT_EQ(Blocks().SpFreeBlock(again), kHostErrNotFound);
