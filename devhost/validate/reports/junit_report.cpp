@@ -6,45 +6,23 @@
 
 namespace {
 
-// `text` escaped for an attribute or an element; what XML cannot hold
-// (control bytes, bytes that are not UTF-8) becomes U+FFFD.
-std::string Xml(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size();) {
-    size_t length = MarkupCharacterAt(text, i);
-    if (length == 0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-      continue;
-    }
-    switch (text[i]) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\n':
-        out += "&#10;";
-        break;
-      case '\r':
-        out += "&#13;";
-        break;
-      case '\t':
-        out += "&#9;";
-        break;
-      default:
-        out.append(text, i, length);
-    }
-    i += length;
+const char* XmlReference(char c) {
+  switch (c) {
+    case '\n':
+      return "&#10;";
+    case '\r':
+      return "&#13;";
+    case '\t':
+      return "&#9;";
+    default:
+      return MarkupReference(c);
   }
-  return out;
+}
+
+// `text` escaped for an attribute or an element, line breaks and tabs kept
+// as they are inside an attribute.
+std::string Xml(const std::string& text) {
+  return EscapeMarkup(text, XmlReference);
 }
 
 std::string Seconds(double seconds) {

@@ -25,7 +25,23 @@ size_t MarkupCharacterAt(const std::string& text, size_t i) {
   return shortest && allowed ? length : 0;
 }
 
-std::string Html(const std::string& text) {
+const char* MarkupReference(char c) {
+  switch (c) {
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    case '"':
+      return "&quot;";
+    default:
+      return nullptr;
+  }
+}
+
+std::string EscapeMarkup(const std::string& text,
+                         const char* (*reference)(char c)) {
   std::string out;
   for (size_t i = 0; i < text.size();) {
     size_t length = MarkupCharacterAt(text, i);
@@ -34,26 +50,24 @@ std::string Html(const std::string& text) {
       ++i;
       continue;
     }
-    switch (text[i]) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out.append(text, i, length);
-    }
+    const char* written = length == 1 ? reference(text[i]) : nullptr;
+    if (written)
+      out += written;
+    else
+      out.append(text, i, length);
     i += length;
   }
   return out;
+}
+
+namespace {
+
+const char* HtmlReference(char c) {
+  return c == '\'' ? "&#39;" : MarkupReference(c);
+}
+
+}  // namespace
+
+std::string Html(const std::string& text) {
+  return EscapeMarkup(text, HtmlReference);
 }
