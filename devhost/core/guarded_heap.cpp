@@ -408,20 +408,24 @@ void Closed(unsigned char* base, size_t span, bool freed, unsigned char** at,
 }
 }  // namespace
 
-bool GuardedHeap::OpenForStep() {
-  OneAtATime lock;
+bool GuardedHeap::ProtectUnreported(unsigned long protection) {
   bool any = false;
-  auto open = [&](Block& b, bool freed) {
+  auto protect = [&](Block& b, bool freed) {
     if (!b.pages || b.reported) return;
     unsigned char* at;
     size_t n;
     Closed(b.base, b.span, freed, &at, &n);
-    Protect(at, n, PAGE_READWRITE);
+    Protect(at, n, protection);
     any = true;
   };
-  for (auto& [key, b] : live_) open(b, false);
-  for (Block& b : quarantine_) open(b, true);
+  for (auto& [key, b] : live_) protect(b, false);
+  for (Block& b : quarantine_) protect(b, true);
   return any;
+}
+
+bool GuardedHeap::OpenForStep() {
+  OneAtATime lock;
+  return ProtectUnreported(PAGE_READWRITE);
 }
 
 bool GuardedHeap::Stepped(const std::vector<uintptr_t>& registers,
@@ -466,15 +470,7 @@ bool GuardedHeap::Stepped(const std::vector<uintptr_t>& registers,
              "stopped at the faulting instruction " + where, found);
     touched->reported = true;
   }
-  auto close = [&](Block& b, bool isFreed) {
-    if (!b.pages || b.reported) return;
-    unsigned char* at;
-    size_t n;
-    Closed(b.base, b.span, isFreed, &at, &n);
-    Protect(at, n, PAGE_NOACCESS);
-  };
-  for (auto& [key, b] : live_) close(b, false);
-  for (Block& b : quarantine_) close(b, true);
+  ProtectUnreported(PAGE_NOACCESS);
   return touched != nullptr;
 }
 #endif

@@ -114,6 +114,9 @@ class GuardedHeap {
   bool Spoiled(Block& b, bool freed, const std::string& when, Finding* found);
   void Evict(std::vector<Finding>* found);
   void Release(Block& b);
+  // With pages: the closed pages of every block not yet reported given
+  // `protection` (a Windows page protection); false when there are none.
+  bool ProtectUnreported(unsigned long protection);
   const Block* Holding(const void* address, bool* freed) const;
   void Describe(const Block& b, const void* address, bool freed,
                 const std::string& verb, const std::string& where,
