@@ -12,6 +12,7 @@
 #include "devhost/core/host.h"
 #include "devhost/core/suites/tables.h"
 #include "host/names.h"
+#include "tests/support/sanitized.h"
 
 namespace {
 
@@ -49,15 +50,6 @@ struct GiveBackCase {
 void PrintTo(const GiveBackCase& c, std::ostream* out) { *out << c.name; }
 
 int gNotABlock = 0;
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUASO_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define QUASO_SANITIZED 1
-#endif
 
 const GiveBackCase kCases[] = {
     {"suite_released_once_too_often",

@@ -13,6 +13,7 @@
 #include "devhost/core/host.h"
 #include "devhost/core/suites/tables.h"
 #include "host/names.h"
+#include "tests/support/sanitized.h"
 
 namespace {
 
@@ -191,15 +192,6 @@ TEST(GuardedBlocks, PagesOnlyWhereTheBuildHasThem) {
   heap.set_pages(false);
   EXPECT_FALSE(heap.pages());
 }
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUASO_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define QUASO_SANITIZED 1
-#endif
 
 #ifdef QUASO_SANITIZED
 // Code built with the sanitizer stops at the faulting write, and the report
