@@ -77,6 +77,13 @@ std::string How(const ChildOutcome& outcome) {
   return how;
 }
 
+// What the session the child stopped in said as it ended (the block a
+// sanitizer stopped at); nothing when the last session ended.
+std::vector<ReportedFinding> LastWords(const ProgressReport& report) {
+  if (report.outcomes.empty() || report.outcomes.back().ended) return {};
+  return report.outcomes.back().breaches;
+}
+
 // A crash or a hang is a finding too, known by the message it happened in;
 // in the findings once however many sessions met it.
 void AddStop(TestResult* result, const ChildRun& run, double hangSeconds) {
@@ -93,15 +100,13 @@ void AddStop(TestResult* result, const ChildRun& run, double hangSeconds) {
                         : "ended by " + How(run.outcome) + " " + in;
   stop.words = (stop.hostile ? "hostile: " : "") + stop.kind + ": " + stop.text;
   AddId(result, stop.kind, stop.subject);
-  // What the session said as it ended: the block a sanitizer stopped at.
   std::vector<ReportedFinding> found = {stop};
-  if (!report.outcomes.empty() && !report.outcomes.back().ended)
-    for (ReportedFinding b : report.outcomes.back().breaches) {
-      b.hostile = stop.hostile;
-      b.session = report.lastName;
-      AddId(result, b.kind, b.subject);
-      found.push_back(b);
-    }
+  for (ReportedFinding b : LastWords(report)) {
+    b.hostile = stop.hostile;
+    b.session = report.lastName;
+    AddId(result, b.kind, b.subject);
+    found.push_back(b);
+  }
   for (const ReportedFinding& add : found)
     if (std::none_of(result->findings.begin(), result->findings.end(),
                      [&](const ReportedFinding& f) {
@@ -250,9 +255,8 @@ void FirstStop(const Gathered& g,
   } else {
     result->status = TestStatus::kCrashed;
     result->reason = "ended by " + How(first.outcome) + " " + Where(report);
-    if (!report.outcomes.empty() && !report.outcomes.back().ended)
-      for (const ReportedFinding& b : report.outcomes.back().breaches)
-        result->reason += "; " + b.words;
+    for (const ReportedFinding& b : LastWords(report))
+      result->reason += "; " + b.words;
   }
   if (!report.lastHostile.empty())
     result->reason += " after " + report.lastHostile;
