@@ -46,11 +46,23 @@ LONG WINAPI ReportTheCrash(EXCEPTION_POINTERS* pointers) {
   TerminateProcess(GetCurrentProcess(), kExitCrashed);
   return EXCEPTION_EXECUTE_HANDLER;
 }
+// The C runtime's own split of the UTF-16 command line, the one it makes of
+// the narrow line for argv; CommandLineToArgvW would load shell32 and the
+// libraries under it, each a cost of every start under Wine.
+struct WideStartInfo {
+  int newMode;
+};
+extern "C" int __cdecl __wgetmainargs(int* count, wchar_t*** args,
+                                      wchar_t*** environment, int expand,
+                                      WideStartInfo* start);
 // The program's arguments from its UTF-16 command line, in UTF-8.
 bool CommandLineAsUtf8(std::vector<std::string>* args) {
   int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (!wide) return false;
+  wchar_t** wide = nullptr;
+  wchar_t** environment = nullptr;
+  WideStartInfo start{0};
+  if (__wgetmainargs(&count, &wide, &environment, 0, &start) < 0 || !wide)
+    return false;
   for (int i = 0; i < count; ++i) {
     int bytes = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0,
                                     nullptr, nullptr);
@@ -59,7 +71,6 @@ bool CommandLineAsUtf8(std::vector<std::string>* args) {
                         nullptr);
     args->push_back(std::move(arg));
   }
-  LocalFree(wide);
   return true;
 }
 }  // namespace
