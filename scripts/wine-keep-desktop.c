@@ -1,7 +1,7 @@
 /* Keeps the shared Wine desktop open between programs. Wine closes a desktop
  * a second after the last program on it ends, and the next program to make a
- * window starts it again: explorer.exe and its display driver, over a second
- * of processor under qemu, for each test that follows a quiet moment. This
+ * window starts it again: explorer.exe and its display driver, costing more
+ * than that program's own start under qemu, after every quiet moment. This
  * program stays on the desktop without a window anyone sees, and ends once
  * no other program has run for a minute, so that the server and display still
  * end after their idle minute. Built into the prefix by scripts/setup and
