@@ -7,6 +7,7 @@
  * end after their idle minute. Built into the prefix by scripts/setup and
  * started by scripts/wine-run with the display. */
 #include <windows.h>
+/* After windows.h, which it needs. */
 #include <tlhelp32.h>
 
 enum { kIdleSeconds = 60 };
