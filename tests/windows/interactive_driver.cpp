@@ -92,6 +92,14 @@ std::string TextsOf(HWND box) {
         printf(" saying%s", TextsOf(window).c_str());
     }
     printf("\n");
+    // Where the host's keys went: a menu loop, a window with the focus.
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (GetGUIThreadInfo(host.dwThreadId, &thread))
+      printf("the host's input: %s, focus \"%s\", active \"%s\"\n",
+             thread.flags & GUI_INMENUMODE ? "in a menu" : "no menu",
+             TitleOf(thread.hwndFocus).c_str(),
+             TitleOf(thread.hwndActive).c_str());
     if (WaitForSingleObject(host.hProcess, 0) == WAIT_TIMEOUT) {
       TerminateProcess(host.hProcess, 1);
       WaitForSingleObject(host.hProcess, kWaitMs);
@@ -234,14 +242,21 @@ const std::vector<WPARAM> kDebugMenu = {VK_RIGHT, VK_RIGHT, VK_DOWN};
 
 HWND Palette() { return VisibleTitled(kPaletteTitle); }
 
-// True once no menu of the host is open: the chosen command has run.
+// True once the host has left its menu loop: the chosen command has run.
+// No open menu is not enough: Escape from a menu bar's first menu closes it
+// but leaves the bar tracking keys, where the next keys land elsewhere.
 bool MenusClosed() {
   for (HWND window : WindowsOf(host.dwProcessId)) {
     char type[16] = "";
     GetClassNameA(window, type, sizeof type);
     if (IsWindowVisible(window) && strcmp(type, "#32768") == 0) return false;
   }
-  return true;
+  GUITHREADINFO thread{};
+  thread.cbSize = sizeof thread;
+  if (!GetGUIThreadInfo(host.dwThreadId, &thread))
+    Fail("menus", "cannot read the host's menu state (error " +
+                      std::to_string(GetLastError()) + ")");
+  return (thread.flags & GUI_INMENUMODE) == 0;
 }
 
 // The dock, in screen pixels.
