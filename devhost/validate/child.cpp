@@ -36,7 +36,7 @@ bool Gate(const std::string& log, double seconds) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - since)
             .count();
     if (waited > seconds) return false;
-    PauseForChildren(waited);
+    PauseForFile(waited);
   }
 }
 

@@ -62,7 +62,6 @@ class Scheduler {
     for (const Job& job : waiting_) ++open_[job.test];
     gated_ = proceed != nullptr && !tests.empty();
     size_t reported = 0;
-    auto poll_start = Clock::now();
     while (!running_.empty() || (!stopped_ && reported < runs_.size())) {
       Launch();
       bool changed = false;
@@ -83,11 +82,7 @@ class Scheduler {
         done(runs_[reported]);
         if (reported == 0 && gated_) Decide(proceed());
       }
-      if (!changed) {
-        PauseForChildren(Between(poll_start, Clock::now()));
-      } else {
-        poll_start = Clock::now();
-      }
+      if (!changed) WaitForChildren(Children(), kChildLookSeconds);
     }
     return reported;
   }
@@ -110,6 +105,12 @@ class Scheduler {
     bool begun = false;  // the current job has begun
     bool counted = false;
   };
+
+  std::vector<const RunningChild*> Children() const {
+    std::vector<const RunningChild*> children;
+    for (const Running& r : running_) children.push_back(&r.child);
+    return children;
+  }
 
   // Starts children for the jobs waiting, spread over the free slots.
   void Launch() {

@@ -33,7 +33,7 @@ ChildOutcome RunChildProcess(const std::vector<std::string>& arguments,
   ChildOutcome outcome;
   if (!StartChildProcess(arguments, seconds, &child, &outcome)) return outcome;
   CountChildStart(-1);
-  for (int polls = 0; !ChildEnded(&child, &outcome); ++polls)
-    PauseForChildren(polls < 500 ? 0 : 1);
+  while (!ChildEnded(&child, &outcome))
+    WaitForChildren({&child}, kChildLookSeconds);
   return outcome;
 }

@@ -32,8 +32,17 @@ bool StartChildProcess(const std::vector<std::string>& arguments,
 // True once the child has ended, with how; a child past its limit is killed
 // here. Never blocks.
 bool ChildEnded(RunningChild* child, ChildOutcome* outcome);
-// A short wait between looks at running children.
-void PauseForChildren(double elapsed);
+// Waits until one of `children` ends or `seconds` pass. A child that ends
+// wakes the waiter at once, so the waiter need look at the children's files
+// only now and then: under Wine each look costs the emulator round trips to
+// Wine's server.
+void WaitForChildren(const std::vector<const RunningChild*>& children,
+                     double seconds);
+// How often a waiter looks at its children's files.
+inline constexpr double kChildLookSeconds = 0.1;
+// The wait between looks for a file another process will write, `waited`
+// seconds into the wait.
+void PauseForFile(double waited);
 
 // Children started by this process and what starting them cost: from
 // launching one to its first line, which says when it started by the wall

@@ -69,7 +69,24 @@ bool ChildEnded(RunningChild* child, ChildOutcome* outcome) {
   return false;
 }
 
-void PauseForChildren(double elapsed) { usleep(elapsed < 1 ? 2000 : 20000); }
+void WaitForChildren(const std::vector<const RunningChild*>& children,
+                     double seconds) {
+  double until = ElapsedSeconds() + seconds;
+  for (;;) {
+    // Looked at, not reaped: ChildEnded takes the status.
+    for (const RunningChild* child : children) {
+      siginfo_t info{};
+      if (waitid(P_PID, static_cast<id_t>(child->id), &info,
+                 WEXITED | WNOHANG | WNOWAIT) != 0 ||
+          info.si_pid != 0)
+        return;
+    }
+    if (ElapsedSeconds() >= until) return;
+    usleep(2000);
+  }
+}
+
+void PauseForFile(double waited) { usleep(waited < 1 ? 20000 : 100000); }
 
 std::string SelfPath() {
   char path[4096];

@@ -78,7 +78,22 @@ bool ChildEnded(RunningChild* child, ChildOutcome* outcome) {
   return true;
 }
 
-void PauseForChildren(double elapsed) { Sleep(elapsed < 1 ? 2 : 20); }
+void WaitForChildren(const std::vector<const RunningChild*>& children,
+                     double seconds) {
+  HANDLE handles[MAXIMUM_WAIT_OBJECTS];
+  DWORD count = 0;
+  for (const RunningChild* child : children)
+    if (count < MAXIMUM_WAIT_OBJECTS)
+      handles[count++] =
+          reinterpret_cast<HANDLE>(static_cast<intptr_t>(child->id));
+  DWORD ms = static_cast<DWORD>(seconds * 1000);
+  if (count == 0)
+    Sleep(ms);
+  else
+    WaitForMultipleObjects(count, handles, FALSE, ms);
+}
+
+void PauseForFile(double waited) { Sleep(waited < 1 ? 20 : 100); }
 
 std::string SelfPath() {
   char path[MAX_PATH * 2];

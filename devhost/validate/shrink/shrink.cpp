@@ -74,7 +74,8 @@ class Standby {
     // Past its limit, the child is ended where it waits.
     next_.process.seconds = 0;
     ChildOutcome outcome;
-    while (!ChildEnded(&next_.process, &outcome)) PauseForChildren(0);
+    while (!ChildEnded(&next_.process, &outcome))
+      WaitForChildren({&next_.process}, kChildLookSeconds);
     remove(next_.progress.c_str());
     waiting_ = false;
   }
@@ -136,7 +137,7 @@ ChildOutcome WaitReporting(Standby::Child* child, double hangSeconds) {
       }
     }
     if (ChildEnded(&child->process, &outcome)) return outcome;
-    PauseForChildren(elapsed);
+    WaitForChildren({&child->process}, kChildLookSeconds);
   }
 }
 

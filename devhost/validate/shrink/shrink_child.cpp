@@ -151,7 +151,7 @@ bool AwaitBatch(const std::string& batch) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
             .count();
     if (waited > kReplayChildWaitSeconds) return false;
-    PauseForChildren(waited);
+    PauseForFile(waited);
   }
 }
 
