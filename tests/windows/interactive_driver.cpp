@@ -78,6 +78,14 @@ std::string TextsOf(HWND box) {
   return text;
 }
 
+// Where the host's keys go: whether it is in a menu loop, and the windows
+// with the focus and in front. False when Wine cannot say.
+bool HostInput(GUITHREADINFO* input) {
+  *input = GUITHREADINFO{};
+  input->cbSize = sizeof *input;
+  return GetGUIThreadInfo(host.dwThreadId, input) != 0;
+}
+
 [[noreturn]] void Fail(const char* step, const std::string& why) {
   printf("FAILED: %s: %s\n", step, why.c_str());
   if (host.hProcess) {
@@ -92,10 +100,8 @@ std::string TextsOf(HWND box) {
         printf(" saying%s", TextsOf(window).c_str());
     }
     printf("\n");
-    // Where the host's keys went: a menu loop, a window with the focus.
-    GUITHREADINFO thread{};
-    thread.cbSize = sizeof thread;
-    if (GetGUIThreadInfo(host.dwThreadId, &thread))
+    GUITHREADINFO thread;
+    if (HostInput(&thread))
       printf("the host's input: %s, focus \"%s\", active \"%s\"\n",
              thread.flags & GUI_INMENUMODE ? "in a menu" : "no menu",
              TitleOf(thread.hwndFocus).c_str(),
@@ -251,9 +257,8 @@ bool MenusClosed() {
     GetClassNameA(window, type, sizeof type);
     if (IsWindowVisible(window) && strcmp(type, "#32768") == 0) return false;
   }
-  GUITHREADINFO thread{};
-  thread.cbSize = sizeof thread;
-  if (!GetGUIThreadInfo(host.dwThreadId, &thread))
+  GUITHREADINFO thread;
+  if (!HostInput(&thread))
     Fail("menus", "cannot read the host's menu state (error " +
                       std::to_string(GetLastError()) + ")");
   return (thread.flags & GUI_INMENUMODE) == 0;
